@@ -1,0 +1,142 @@
+// Compound index files (.cdx) in the compact FoxPro layout.
+//
+// A .cdx holds every tag of one table: a tag directory (itself a small
+// B+tree keyed by tag name) and one B+tree of 512-byte pages per tag, with
+// compressed leaf keys. Character keys compare as unsigned bytes (the
+// engine gives upper-cased CP1251 text), numeric keys are the 8-byte
+// sortable form of expr.h. Entries order by key, then record number.
+//
+// The engine stamps every file it writes (a mark in the directory header's
+// unused bytes that independent readers ignore); Open refuses a file
+// without the stamp as foreign so that it gets rebuilt. The directory
+// header also keeps a change counter: every write section bumps it, and a
+// reader that finds it changed drops its cached pages.
+//
+// Concurrency: the caller holds the table's index lock around every call
+// (shared for reads, exclusive for writes) and calls BeginRead() or
+// BeginWrite() right after taking it and EndWrite() before releasing an
+// exclusive hold. Pages are written through to the file at once.
+//
+// Damage (a page that fails validation after one re-read, a pointer past
+// the end of file, a loop) throws CdxDamaged.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "base/errors.h"
+#include "storage/engine/file.h"
+
+namespace ks::engine {
+
+class CdxDamaged : public ECBReadFile {
+ public:
+  using ECBReadFile::ECBReadFile;
+};
+// The file is not one this engine wrote (no stamp) or not a .cdx at all.
+class CdxForeign : public ECBOpenIndex {
+ public:
+  using ECBOpenIndex::ECBOpenIndex;
+};
+
+enum class KeyKind { Character, Numeric };
+
+struct CdxTagSpec {
+  std::string name;        // up to 10 characters, stored upper-cased
+  std::string expression;  // key expression text (CP1251 bytes in the file)
+  std::string filter;      // FOR expression text, empty for none
+  bool unique = false;
+  bool descending = false;
+  KeyKind kind = KeyKind::Character;
+  int key_length = 0;      // 1..240 for Character, 8 for Numeric
+};
+
+// Seek results, as the table layer expects them.
+enum SeekResult : int {
+  kSeekFound = 0,   // an entry whose key starts with the sought key
+  kSeekAfter = 2,   // positioned on the first entry after the key
+  kSeekEof = 3,     // no entry at or after the key
+};
+
+// A position in a tag: the entry's key and record number, plus a hint of
+// where it was found. A position stays meaningful after other programs
+// change the index: the hint is used only while the change counter is the
+// same, otherwise the entry is found again by key and record number (or,
+// when it is gone, the next entry in the walking direction).
+struct CdxPosition {
+  std::string key;
+  uint32_t recno = 0;
+  bool valid = false;
+  // Hint (opaque to callers).
+  uint64_t leaf = 0;
+  int slot = -1;
+  uint64_t generation = 0;
+};
+
+class CdxTag;
+
+class CdxIndex {
+ public:
+  // Writes a new, empty index holding these tags over the file's content.
+  static std::unique_ptr<CdxIndex> Create(std::shared_ptr<File> file,
+                                          const std::vector<CdxTagSpec>& tags);
+  // Opens an existing index; throws CdxForeign or CdxDamaged.
+  static std::unique_ptr<CdxIndex> Open(std::shared_ptr<File> file);
+  virtual ~CdxIndex() = default;
+
+  virtual const std::vector<CdxTagSpec>& Specs() const = 0;
+  virtual CdxTag* Tag(std::string_view name) = 0;  // case-insensitive; nullptr when absent
+  virtual int TagCount() const = 0;
+  virtual CdxTag* TagAt(int i) = 0;
+
+  // Lock brackets (see above).
+  virtual void BeginRead() = 0;
+  virtual void BeginWrite() = 0;
+  virtual void EndWrite() = 0;
+
+  // Bulk load used by index creation and reindex: entries sorted by
+  // (key, recno) for one tag, written bottom-up into a fresh tree.
+  virtual void BuildTag(CdxTag* tag, std::vector<std::pair<std::string, uint32_t>>&& sorted) = 0;
+
+  // Cached pages dropped (also done by BeginRead/BeginWrite when the change
+  // counter moved).
+  virtual void DropCache() = 0;
+};
+
+class CdxTag {
+ public:
+  virtual ~CdxTag() = default;
+  virtual const CdxTagSpec& spec() const = 0;
+
+  // Walking in the tag's logical order (descending tags walk their stored
+  // ascending order backwards). Each returns false at the end.
+  virtual bool First(CdxPosition& pos) = 0;
+  virtual bool Last(CdxPosition& pos) = 0;
+  virtual bool Next(CdxPosition& pos) = 0;
+  virtual bool Prev(CdxPosition& pos) = 0;
+
+  // Seek in logical order: the first entry whose key, cut to the length of
+  // `key`, is equal (kSeekFound) or comes after it in logical order
+  // (kSeekAfter); kSeekEof when there is none. A key longer than the key
+  // length is cut; a Numeric key is the 8-byte form.
+  virtual int Seek(std::string_view key, CdxPosition& pos) = 0;
+  // Whether (key, recno) is in the tag; positions on it when it is.
+  virtual bool Find(std::string_view key, uint32_t recno, CdxPosition& pos) = 0;
+
+  // Writes (inside BeginWrite/EndWrite). Insert returns false, changing
+  // nothing, when the tag is unique and the key is present.
+  virtual bool Insert(std::string_view key, uint32_t recno) = 0;
+  // Removes the entry; false when it was not there.
+  virtual bool Remove(std::string_view key, uint32_t recno) = 0;
+  // For unique tags: whether the key is present under another record.
+  virtual bool KeyTakenByOther(std::string_view key, uint32_t recno) = 0;
+
+  // Full check of the tree: order, sibling links, interior keys, counts.
+  // Returns the entries in stored order; throws CdxDamaged on a fault.
+  virtual std::vector<std::pair<std::string, uint32_t>> CheckAndList() = 0;
+};
+
+}  // namespace ks::engine
