@@ -1,0 +1,27 @@
+// Finding, reading and writing ks.ini.
+//
+// The file is read once at start into the settings image and written once
+// at shutdown, through a temporary file and a rename. It is read as CP1251,
+// or as UTF-8 when it is valid UTF-8 holding non-ASCII text; it is written
+// as CP1251 with CR LF (as UTF-8 only when a value holds a character CP1251
+// cannot, so that nothing is lost).
+#pragma once
+
+#include <filesystem>
+
+#include "base/settings.h"
+#include "shell/commandline.h"
+
+namespace ks {
+
+// ks.ini in the program folder, unless `/i NAME` (relative to the program
+// folder) or `--ini-file PATH` (as given) choose another; all /i values
+// apply first, then all --ini-file values, each later one winning.
+std::filesystem::path ChooseIniFile(const std::filesystem::path& program_folder,
+                                    const CommandLine& command_line);
+
+// A missing file leaves the image empty (every key takes its default).
+void LoadIniFile(const std::filesystem::path& file, SettingsImage& image);
+void SaveIniFile(const std::filesystem::path& file, const SettingsImage& image);
+
+}  // namespace ks

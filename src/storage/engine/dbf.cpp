@@ -1,0 +1,184 @@
+#include "storage/engine/dbf.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "base/clock.h"
+#include "base/date.h"
+#include "base/rucase.h"
+
+namespace ks::engine {
+namespace {
+
+uint32_t Get32(const uint8_t* p) { return p[0] | p[1] << 8 | p[2] << 16 | uint32_t{p[3]} << 24; }
+uint16_t Get16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | p[1] << 8); }
+void Put32(uint8_t* p, uint32_t v) {
+  for (int i = 0; i < 4; ++i) p[i] = static_cast<uint8_t>(v >> (8 * i));
+}
+void Put16(uint8_t* p, uint16_t v) {
+  p[0] = static_cast<uint8_t>(v);
+  p[1] = static_cast<uint8_t>(v >> 8);
+}
+
+constexpr size_t kMaxFields = 2048;
+
+void StampDate(uint8_t* p) {
+  const YMD d = DecodeDate(Today());
+  p[0] = static_cast<uint8_t>(d.year - 1900);
+  p[1] = static_cast<uint8_t>(d.month);
+  p[2] = static_cast<uint8_t>(d.day);
+}
+
+}  // namespace
+
+DbfFile::DbfFile(std::shared_ptr<File> file) : file_(std::move(file)) { ReadHeader(); }
+
+void DbfFile::ReadHeader() {
+  const std::string damaged = "Ошибка чтения файла " + file_->path().string();
+  uint8_t h[32];
+  if (file_->ReadAt(0, h, 32) != 32) throw ECBReadFile(damaged, -70);
+  version_ = h[0];
+  count_ = Get32(h + 4);
+  header_size_ = Get16(h + 8);
+  record_width_ = Get16(h + 10);
+  flags_ = h[28];
+  static constexpr uint8_t kKnown[] = {0x03, 0x83, 0xF5, 0x30, 0x31, 0x8B, 0x43, 0xE5};
+  if (std::find(std::begin(kKnown), std::end(kKnown), version_) == std::end(kKnown) ||
+      header_size_ < 33 || record_width_ < 1)
+    throw ECBReadFile(damaged, -70);
+
+  std::string header(header_size_, '\0');
+  if (file_->ReadAt(0, header.data(), header_size_) != header_size_)
+    throw DbfTruncated(damaged, -70);
+  fields_.clear();
+  int offset = 1;
+  for (size_t pos = 32; pos + 32 <= header_size_ && header[pos] != 0x0D; pos += 32) {
+    const auto* d = reinterpret_cast<const uint8_t*>(header.data() + pos);
+    DbfField f;
+    const size_t len = strnlen(reinterpret_cast<const char*>(d), 11);
+    f.name.assign(reinterpret_cast<const char*>(d), len);
+    for (char& c : f.name) c = static_cast<char>(UpperCp1251(static_cast<uint8_t>(c)));
+    f.type = static_cast<char>(UpperCp1251(d[11]));
+    f.width = d[16];
+    f.decimals = d[17];
+    // Character fields of old writers may use the decimals byte as the
+    // high byte of the width.
+    if (f.type == 'C' && version_ != 0x30 && version_ != 0x31) f.width += d[17] * 256, f.decimals = 0;
+    f.offset = offset;
+    offset += f.width;
+    if (f.name.empty() || f.width == 0 || fields_.size() >= kMaxFields)
+      throw ECBReadFile(damaged, -70);
+    fields_.push_back(std::move(f));
+  }
+  if (fields_.empty() || static_cast<uint32_t>(offset) != record_width_)
+    throw ECBReadFile(damaged, -70);
+  const uint64_t needed = header_size_ + uint64_t{count_} * record_width_;
+  if (file_->Size() < needed) throw DbfTruncated(damaged, -70);
+}
+
+void DbfFile::Layout(std::vector<DbfField>& fields) {
+  int offset = 1;
+  for (DbfField& f : fields) {
+    f.offset = offset;
+    offset += f.width;
+  }
+}
+
+std::string DbfFile::HeaderBytes(const std::vector<DbfField>& fields_in, DbfKind kind,
+                                 uint8_t flags, uint32_t count) {
+  std::vector<DbfField> fields = fields_in;
+  Layout(fields);
+  const size_t n = fields.size();
+  const size_t header = kind == DbfKind::Fox30 ? 32 * n + 296 : 32 * n + 33;
+  int width = 1;
+  for (const DbfField& f : fields) width += f.width;
+  std::string bytes(header, '\0');
+  auto* h = reinterpret_cast<uint8_t*>(bytes.data());
+  h[0] = kind == DbfKind::Fox30 ? 0x30 : 0x03;
+  StampDate(h + 1);
+  Put32(h + 4, count);
+  Put16(h + 8, static_cast<uint16_t>(header));
+  Put16(h + 10, static_cast<uint16_t>(width));
+  if (kind == DbfKind::Fox30) {
+    h[28] = flags;
+    h[29] = 3;
+  }
+  for (size_t i = 0; i < n; ++i) {
+    uint8_t* d = h + 32 + 32 * i;
+    std::memcpy(d, fields[i].name.data(), std::min<size_t>(fields[i].name.size(), 10));
+    d[11] = static_cast<uint8_t>(fields[i].type);
+    if (kind == DbfKind::Fox30) Put32(d + 12, static_cast<uint32_t>(fields[i].offset));
+    d[16] = static_cast<uint8_t>(fields[i].width);
+    d[17] = static_cast<uint8_t>(fields[i].decimals);
+  }
+  h[32 + 32 * n] = 0x0D;
+  return bytes;
+}
+
+void DbfFile::Create(File& file, const std::vector<DbfField>& fields, DbfKind kind,
+                     uint8_t flags) {
+  std::string bytes = HeaderBytes(fields, kind, flags, 0);
+  bytes += '\x1A';
+  file.Truncate(0);
+  file.WriteAt(0, bytes.data(), bytes.size());
+}
+
+int DbfFile::FieldIndex(std::string_view name) const {
+  for (size_t i = 0; i < fields_.size(); ++i)
+    if (SameText(fields_[i].name, name)) return static_cast<int>(i);
+  return -1;
+}
+
+bool DbfFile::has_memo() const {
+  return std::any_of(fields_.begin(), fields_.end(), [](const DbfField& f) { return f.type == 'M'; });
+}
+
+uint32_t DbfFile::RecordCount() {
+  uint8_t b[4];
+  file_->ReadExactAt(4, b, 4);
+  count_ = Get32(b);
+  return count_;
+}
+
+void DbfFile::ReadRecord(uint32_t recno, std::string& buf) const {
+  buf.resize(record_width_);
+  const uint64_t offset = header_size_ + uint64_t{recno - 1} * record_width_;
+  if (recno == 0 || file_->ReadAt(offset, buf.data(), record_width_) != record_width_)
+    throw ECBReadFile("Ошибка чтения файла " + file_->path().string(), -70);
+}
+
+void DbfFile::WriteRecord(uint32_t recno, std::string_view buf) {
+  file_->WriteAt(header_size_ + uint64_t{recno - 1} * record_width_, buf.data(), record_width_);
+}
+
+void DbfFile::WriteDeletedFlag(uint32_t recno, bool deleted) {
+  const char flag = deleted ? '*' : ' ';
+  file_->WriteAt(header_size_ + uint64_t{recno - 1} * record_width_, &flag, 1);
+}
+
+void DbfFile::WriteCount(uint32_t count) {
+  uint8_t h[8];
+  StampDate(h + 1);
+  Put32(h + 4, count);
+  file_->WriteAt(1, h + 1, 7);
+  count_ = count;
+}
+
+uint32_t DbfFile::AppendRecord(std::string_view buf) {
+  const uint32_t recno = RecordCount() + 1;
+  std::string bytes(buf.substr(0, record_width_));
+  bytes += '\x1A';
+  file_->WriteAt(header_size_ + uint64_t{recno - 1} * record_width_, bytes.data(), bytes.size());
+  WriteCount(recno);
+  return recno;
+}
+
+void DbfFile::Truncate(uint32_t count) {
+  const uint64_t end = header_size_ + uint64_t{count} * record_width_;
+  const char eof = '\x1A';
+  file_->WriteAt(end, &eof, 1);
+  file_->Truncate(end + 1);
+  WriteCount(count);
+}
+
+}  // namespace ks::engine

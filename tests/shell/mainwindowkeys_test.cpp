@@ -1,0 +1,44 @@
+#include <gtest/gtest.h>
+
+#include "shell/gridlayout.h"
+#include "shell/helpmap.h"
+#include "shell/sheetorder.h"
+
+namespace ks {
+namespace {
+
+TEST(HelpMap, KnownAndUnknownContexts) {
+  EXPECT_EQ(HelpPageFor(100100), "manual");
+  EXPECT_EQ(HelpPageFor(301400), "avans");
+  EXPECT_EQ(HelpPageFor(100700), "new");
+  EXPECT_EQ(HelpPageFor(400000), "s_.");
+  EXPECT_EQ(HelpPageFor(12345), "manual");
+  EXPECT_EQ(HelpAddress("/p/", 300100), "/p/ks.chm::/plat.htm");
+}
+
+TEST(GridLayout, RoundTripSkipsBadValuesAndAllHiddenGridsWriteNothing) {
+  SettingsImage ini;
+  WriteGridLayout(ini, "frmMain", "grdFirm", {{"FNAME", 0, 120}, {"INN", 1, -1}, {"KPP", 2, 80}});
+  ini.WriteString("frmMain.grdFirm", "BAD", "x;10");
+  const auto cols = ReadGridLayout(ini, "frmMain", "grdFirm");
+  ASSERT_EQ(cols.size(), 3u);
+  EXPECT_EQ(cols[1].field, "INN");
+  EXPECT_EQ(cols[1].width, -1);
+  EXPECT_EQ(cols[2].index, 2);
+
+  WriteGridLayout(ini, "frmMain", "grdFirm", {{"FNAME", 0, -1}, {"INN", 1, -1}});
+  EXPECT_EQ(ini.ReadString("frmMain.grdFirm", "FNAME"), "0;120");
+}
+
+TEST(SheetOrder, NamedTabsFirstThenTheRestInDesignOrder) {
+  const std::vector<std::string> keys = {"30", "20", "10", "0"};
+  std::vector<std::string> captions;
+  EXPECT_EQ(ApplySheetOrder(keys, "20;0;10", &captions), (std::vector<int>{1, 3, 2, 0}));
+  EXPECT_EQ(ApplySheetOrder(keys, "0010 : Платёжка; 99 ; x:y;0010", &captions),
+            (std::vector<int>{2, 0, 1, 3}));
+  EXPECT_EQ(captions[2], "Платёжка");
+  EXPECT_EQ(FormatSheetOrder({{"10", "Платёжка"}, {"0", ""}}), "10:Платёжка;0");
+}
+
+}  // namespace
+}  // namespace ks
