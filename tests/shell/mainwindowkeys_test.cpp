@@ -42,3 +42,37 @@ TEST(SheetOrder, NamedTabsFirstThenTheRestInDesignOrder) {
 
 }  // namespace
 }  // namespace ks
+
+#include "shell/windowplacement.h"
+
+namespace ks {
+namespace {
+
+TEST(WindowPlacement, StoredRectangleOrCentredDefault) {
+  const ScreenRect screen{0, 0, 1280, 1024};
+  SettingsImage ini;
+  // Nothing stored: the designed size centred.
+  EXPECT_EQ(ReadWindowPlacement(ini, screen, 800, 600).rect, (ScreenRect{240, 212, 1040, 812}));
+
+  struct Case {
+    ScreenRect stored;
+    bool kept;
+  } cases[] = {{{10, 10, 810, 610}, true},
+               {{-390, 10, 410, 610}, true},    // 390 beyond the left edge: less than half
+               {{-410, 10, 390, 610}, false},   // more than half beyond the left edge
+               {{700, 10, 1500, 610}, true},
+               {{900, 10, 1700, 610}, false},   // beyond the right edge
+               {{10, 800, 810, 1400}, false},   // beyond the bottom edge
+               {{10, 10, 10, 610}, false}};     // empty
+  for (const Case& c : cases) {
+    WriteWindowPlacement(ini, 1280, {false, c.stored});
+    const WindowPlacement p = ReadWindowPlacement(ini, screen, 800, 600);
+    EXPECT_EQ(p.rect == c.stored, c.kept) << c.stored.left << "," << c.stored.top;
+  }
+  WriteWindowPlacement(ini, 1280, {true, {}});
+  EXPECT_TRUE(ReadWindowPlacement(ini, screen, 800, 600).maximized);
+  EXPECT_FALSE(ReadWindowPlacement(ini, {0, 0, 1920, 1080}, 800, 600).maximized);  // per width
+}
+
+}  // namespace
+}  // namespace ks

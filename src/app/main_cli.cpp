@@ -1,0 +1,10 @@
+// dokumentor-cli: the command-line tool over the same core.
+#include <iostream>
+
+#include "shell/cli.h"
+
+int main(int argc, char** argv) {
+  ks::CliRegistry registry;
+  return ks::RunCli(std::vector<std::string>(argv + 1, argv + argc), registry,
+                    std::filesystem::absolute(argv[0]), std::cout, std::cerr);
+}

@@ -1,0 +1,94 @@
+// dokumentor: the desktop program.
+//
+// Start: the installer hand-over switches that need nothing, the settings,
+// the installation mode or the main window; at the end the shutdown
+// sequence writes the settings once.
+#include <QApplication>
+#include <QLibraryInfo>
+#include <QTranslator>
+#include <QMessageBox>
+
+#include "base/errors.h"
+#include "base/userinterface.h"
+#include "documents/kinds.h"
+#include "forms/frmabout.h"
+#include "forms/frmmain.h"
+#include "forms/qtui.h"
+#include "shell/appstate.h"
+#include "shell/commandline.h"
+#include "shell/loadsettings.h"
+#include "shell/programfolder.h"
+
+namespace {
+
+// Catches what a handler lets through and shows it in one place.
+class Application : public QApplication {
+ public:
+  using QApplication::QApplication;
+  bool notify(QObject* receiver, QEvent* event) override {
+    try {
+      return QApplication::notify(receiver, event);
+    } catch (const ks::EAbort&) {
+    } catch (const std::exception& e) {
+      ks::UI().ShowError(e.what());
+    }
+    return false;
+  }
+};
+
+std::vector<std::string> Params(int argc, char** argv) {
+  return std::vector<std::string>(argv + 1, argv + argc);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  using namespace ks;
+  const CommandLine command_line = ParseCommandLine(Params(argc, argv));
+  // Installer hand-over: on this system the package manager installs and
+  // removes the program, so these switches do no harm.
+  if (command_line.self_remove || command_line.close) return 0;
+
+  Application app(argc, argv);
+  // Qt's own dialogs (file choosers, message boxes) in Russian.
+  QTranslator qt_russian;
+  if (qt_russian.load(QLocale(QLocale::Russian), "qtbase", "_",
+                      QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+    QApplication::installTranslator(&qt_russian);
+  QtUserInterface ui;
+  SetUI(&ui);
+  if (command_line.uninstall) {
+    ui.ShowInfo("Программа \"Документор 6\" удаляется средствами системы управления пакетами.");
+    return 1;
+  }
+
+  AppState& state = App();
+  state.command_line = command_line;
+  state.title = command_line.install ? kInstallTitle : kAppTitle;
+  state.program_folder = FindProgramFolder(QCoreApplication::applicationFilePath().toStdString());
+  QApplication::setApplicationName(QString::fromUtf8(state.title.c_str()));
+  RegisterDocumentKinds(Kinds());
+
+  try {
+    LoadSettings(Kinds());
+  } catch (const std::exception& e) {
+    ui.ShowError(e.what());
+    return 1;
+  }
+
+  if (command_line.install) {
+    TfrmAbout about(true);
+    about.exec();
+    return 0;
+  }
+
+  MainWindowHost host;
+  host.reopen_database = [] {};
+  host.shutdown = [] { SaveSettings(); };
+  TfrmMain window(Kinds(), host);
+  ui.SetParentWindow(&window);
+  window.show();
+  const int rc = app.exec();
+  SetUI(nullptr);
+  return rc;
+}

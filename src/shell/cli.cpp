@@ -1,0 +1,109 @@
+#include "shell/cli.h"
+
+#include <iostream>
+
+#include "base/errors.h"
+#include "base/settingkeys.h"
+#include "base/userinterface.h"
+#include "documents/kinds.h"
+#include "shell/appstate.h"
+#include "shell/loadsettings.h"
+#include "shell/programfolder.h"
+
+namespace ks {
+namespace fs = std::filesystem;
+
+fs::path CliContext::DataFolder() const {
+  if (data) return fs::absolute(*data);
+  return App().DatabaseFolder();
+}
+
+void CliRegistry::Register(CliCommand command) { commands_.push_back(std::move(command)); }
+
+const CliCommand* CliRegistry::Find(const std::string& name) const {
+  for (const CliCommand& c : commands_)
+    if (c.name == name) return &c;
+  return nullptr;
+}
+
+namespace {
+
+void PrintHelp(const CliRegistry& registry, std::ostream& out) {
+  out << "Использование: dokumentor-cli [--data ПАПКА] [--ini-file ФАЙЛ] КОМАНДА [АРГУМЕНТЫ]\n"
+         "\n"
+         "Общие параметры:\n"
+         "  --data ПАПКА      папка базы данных (по умолчанию из настроек)\n"
+         "  --ini-file ФАЙЛ   файл настроек (по умолчанию ks.ini в папке программы)\n"
+         "  --help            эта справка\n"
+         "  --version         версия программы\n"
+         "\nКоманды:\n";
+  for (const CliCommand& c : registry.commands()) {
+    out << "  " << c.usage << "\n";
+    if (!c.summary.empty()) out << "      " << c.summary << "\n";
+  }
+}
+
+}  // namespace
+
+int RunCli(const std::vector<std::string>& argv, const CliRegistry& registry, const fs::path& exe,
+           std::ostream& out, std::ostream& err) {
+  CliContext ctx;
+  ctx.out = &out;
+  ctx.err = &err;
+  size_t i = 0;
+  for (; i < argv.size(); ++i) {
+    const std::string& a = argv[i];
+    if (a == "--help" || a == "-h") {
+      PrintHelp(registry, out);
+      return 0;
+    }
+    if (a == "--version") {
+      out << kAppTitle << "\n";
+      return 0;
+    }
+    if (a == "--data" || a == "--ini-file") {
+      if (i + 1 >= argv.size() || argv[i + 1].empty()) {
+        err << "Параметр " << a << " требует значения\n";
+        return 2;
+      }
+      (a == "--data" ? ctx.data : ctx.ini_file) = fs::path(argv[++i]);
+      continue;
+    }
+    break;
+  }
+  if (i >= argv.size()) {
+    PrintHelp(registry, err);
+    return 2;
+  }
+  const CliCommand* command = registry.Find(argv[i]);
+  if (!command) {
+    err << "Неизвестная команда: " << argv[i] << "\n";
+    return 2;
+  }
+  ctx.args.assign(argv.begin() + static_cast<long>(i) + 1, argv.end());
+
+  ScriptedUI ui;
+  ui.echo_to_stderr = true;
+  ui.default_answer = Answer::Yes;
+  ScopedUI scoped(ui);
+  try {
+    AppState& app = App();
+    app.program_folder = FindProgramFolder(exe);
+    ctx.program_folder = app.program_folder;
+    if (ctx.ini_file) app.command_line.ini_paths = {ctx.ini_file->string()};
+    if (Kinds().Count() == 0) RegisterDocumentKinds(Kinds());
+    LoadSettings(Kinds());
+    return command->run(ctx);
+  } catch (const CliUsageError& e) {
+    err << e.what() << "\nИспользование: dokumentor-cli " << command->usage << "\n";
+    return 2;
+  } catch (const EAbort&) {
+    err << "Операция отменена\n";
+    return 1;
+  } catch (const std::exception& e) {
+    err << e.what() << "\n";
+    return 1;
+  }
+}
+
+}  // namespace ks

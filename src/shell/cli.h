@@ -1,0 +1,55 @@
+// The command-line tool's subcommands. Each subsystem registers its own
+// commands; the tool parses the global options and runs one command.
+#pragma once
+
+#include <filesystem>
+#include <functional>
+#include <iosfwd>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace ks {
+
+struct CliContext {
+  std::optional<std::filesystem::path> data;      // --data DIR
+  std::optional<std::filesystem::path> ini_file;  // --ini-file FILE
+  std::filesystem::path program_folder;
+  std::vector<std::string> args;                  // after the command name
+  std::ostream* out;
+  std::ostream* err;
+
+  // The data folder: --data, else the settings' database folder.
+  std::filesystem::path DataFolder() const;
+};
+
+// Thrown by commands for a bad argument: the message goes to standard
+// error with the command's usage, and the tool exits with 2.
+class CliUsageError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+struct CliCommand {
+  std::string name;
+  std::string usage;    // "words [--currency NAME] AMOUNT"
+  std::string summary;  // one line for --help
+  std::function<int(CliContext&)> run;
+};
+
+class CliRegistry {
+ public:
+  void Register(CliCommand command);
+  const CliCommand* Find(const std::string& name) const;
+  const std::vector<CliCommand>& commands() const { return commands_; }
+
+ private:
+  std::vector<CliCommand> commands_;
+};
+
+// Parses the global options, loads the settings and runs the command.
+// Exit codes: 0 success, 1 failure (message on standard error), 2 usage.
+int RunCli(const std::vector<std::string>& argv, const CliRegistry& registry,
+           const std::filesystem::path& exe, std::ostream& out, std::ostream& err);
+
+}  // namespace ks
