@@ -1,0 +1,1 @@
+ks_fuzz_target(format DEPS ks_base)
