@@ -1,0 +1,768 @@
+#include "storage/engine/table.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "base/codepage.h"
+#include "base/numtext.h"
+#include "base/pathcase.h"
+#include "base/rucase.h"
+
+namespace ks::engine {
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr int kLockTimeoutMs = 10000;
+constexpr int kOpenRetries = 5;
+
+// Resolves names against the table's fields for compiled expressions.
+class FieldSchema : public IExprSchema {
+ public:
+  explicit FieldSchema(const std::vector<DbfField>& fields) : fields_(fields) {}
+  std::optional<FieldRef> Resolve(std::string_view alias, std::string_view field) const override {
+    for (const DbfField& f : fields_)
+      if (SameText(f.name, field)) return FieldRef{0, f.type, f.offset, f.width, f.decimals};
+    return std::nullopt;
+  }
+
+ private:
+  const std::vector<DbfField>& fields_;
+};
+
+// One record image for the evaluator.
+class ImageRecord : public IExprRecord {
+ public:
+  ImageRecord(std::string_view image, uint32_t recno) : image_(image), recno_(recno) {}
+  std::string_view Record(int) const override { return image_; }
+  uint32_t RecNo(int) const override { return recno_; }
+
+ private:
+  std::string_view image_;
+  uint32_t recno_;
+};
+
+// Holds a lock of a file for a scope.
+class LockHold {
+ public:
+  LockHold(File& file, uint64_t offset, LockMode mode, const char* what)
+      : file_(file), offset_(offset), mode_(mode) {
+    if (!file_.Lock(offset_, mode_, kLockTimeoutMs))
+      throw EcbException(std::string(what) + " " + file_.path().filename().string() +
+                             " занята другим пользователем", -1);
+  }
+  ~LockHold() { file_.Unlock(offset_, mode_); }
+  LockHold(const LockHold&) = delete;
+  LockHold& operator=(const LockHold&) = delete;
+
+ private:
+  File& file_;
+  uint64_t offset_;
+  LockMode mode_;
+};
+
+fs::path Sibling(const fs::path& dbf, const char* ext) {
+  fs::path p = dbf;
+  p.replace_extension(ext);
+  bool exists = false;
+  const fs::path found = FindInFolderIgnoringCase(p.parent_path(), p.filename().string(), &exists);
+  if (exists) return found;
+  // A new file takes the letter case of the table's own name.
+  std::string e = ext;
+  const std::string stem = dbf.stem().string();
+  const bool lower = !stem.empty() && stem == RuLower(stem);
+  p.replace_extension(lower ? RuLower(e) : RuUpper(e));
+  return p;
+}
+
+CdxTagSpec SpecOf(const TagDef& def, const Expression& key) {
+  CdxTagSpec s;
+  s.name = RuUpper(def.name);
+  s.expression = Utf8ToCp1251Lossy(def.expression);
+  s.filter = Utf8ToCp1251Lossy(def.filter);
+  s.unique = def.unique;
+  s.descending = def.descending;
+  s.kind = key.type() == ExprType::Character || key.type() == ExprType::Logical ? KeyKind::Character
+                                                                                 : KeyKind::Numeric;
+  s.key_length = key.KeyLength();
+  if (s.key_length < 1 || s.key_length > 240)
+    throw ExprError("Недопустимая длина ключа индекса " + def.name + ": " +
+                    std::to_string(s.key_length));
+  return s;
+}
+
+std::string BlankRecord(const DbfFile& dbf) { return std::string(dbf.record_width(), ' '); }
+
+uint32_t ReadMemoPointer(const DbfFile& dbf, std::string_view image, int field) {
+  const DbfField& f = dbf.fields()[field];
+  const std::string_view raw = image.substr(f.offset, f.width);
+  if (dbf.binary_memo_pointers() && f.width == 4) {
+    const auto* p = reinterpret_cast<const uint8_t*>(raw.data());
+    return p[0] | p[1] << 8 | p[2] << 16 | uint32_t{p[3]} << 24;
+  }
+  return static_cast<uint32_t>(LenientNumber(raw));
+}
+
+void WriteMemoPointer(const DbfFile& dbf, std::string& image, int field, uint32_t block) {
+  const DbfField& f = dbf.fields()[field];
+  if (dbf.binary_memo_pointers() && f.width == 4) {
+    for (int i = 0; i < 4; ++i) image[f.offset + i] = static_cast<char>(block >> (8 * i));
+    return;
+  }
+  std::string text = block ? std::to_string(block) : "";
+  text.insert(0, f.width > static_cast<int>(text.size()) ? f.width - text.size() : 0, ' ');
+  image.replace(f.offset, f.width, text.substr(0, f.width));
+}
+
+}  // namespace
+
+// --- Opening and creation ---------------------------------------------------
+
+std::unique_ptr<Table> Table::Open(const fs::path& dbf_path, const OpenOptions& options) {
+  std::unique_ptr<Table> t(new Table);
+  t->OpenFiles(dbf_path, options);
+  return t;
+}
+
+void Table::OpenFiles(const fs::path& path, const OpenOptions& options) {
+  path_ = path;
+  read_only_ = options.read_only;
+  exclusive_ = options.exclusive;
+  const LockMode use = options.exclusive ? LockMode::Exclusive : LockMode::Shared;
+  for (int attempt = 0;; ++attempt) {
+    auto file = File::Open(path, options.read_only ? File::Mode::ReadOnly : File::Mode::ReadWrite);
+    if (!file) {
+      if (!fs::exists(path)) throw ECBOpenTable("DataBase File " + path.string() + " not found.", -64);
+      throw ECBOpenFile("Ошибка открытия файла", -60);
+    }
+    if (!file->Lock(kLockInUse, use, options.exclusive ? 0 : kLockTimeoutMs)) {
+      if (options.exclusive) throw EcbException("Невозможно открыть в эксклюзивном режиме", -69);
+      throw EcbException("Невозможно выполнить операцию, данные заняты другим пользователем", -69);
+    }
+    // A file replaced while we waited for the lock is opened again.
+    if (file->StillAt(path)) {
+      try {
+        dbf_ = std::make_unique<DbfFile>(file);
+      } catch (...) {
+        file->Unlock(kLockInUse, use);
+        throw;
+      }
+      break;
+    }
+    file->Unlock(kLockInUse, use);
+    if (attempt >= kOpenRetries) throw ECBOpenFile("Ошибка открытия файла", -60);
+  }
+  try {
+    if (dbf_->has_memo()) {
+      const fs::path fpt = Sibling(path, ".fpt");
+      auto memo = File::Open(fpt, options.read_only ? File::Mode::ReadOnly : File::Mode::ReadWrite);
+      if (!memo) throw ECBOpenFile("Ошибка открытия файла " + fpt.string(), -60);
+      fpt_ = std::make_unique<FptFile>(memo, &dbf_->file());
+    }
+    if (options.open_index) OpenIndexFile();
+  } catch (...) {
+    dbf_->file().Unlock(kLockInUse, use);
+    throw;
+  }
+  SetBof();
+}
+
+void Table::OpenIndexFile() {
+  const fs::path cdx = Sibling(path_, ".cdx");
+  auto file = File::Open(cdx, read_only_ ? File::Mode::ReadOnly : File::Mode::ReadWrite);
+  if (!file) throw ECBOpenIndex("Index File " + cdx.string() + " not found.", -64);
+  LockHold hold(dbf_->file(), kLockIndex, LockMode::Shared, "Индекс таблицы");
+  index_ = CdxIndex::Open(file);
+  const FieldSchema schema(dbf_->fields());
+  tags_.clear();
+  for (int i = 0; i < index_->TagCount(); ++i) {
+    CompiledTag ct;
+    ct.tag = index_->TagAt(i);
+    const CdxTagSpec& spec = ct.tag->spec();
+    try {
+      ct.key = Expression::Compile(Cp1251ToUtf8(spec.expression), schema);
+      if (!spec.filter.empty()) ct.filter = Expression::Compile(Cp1251ToUtf8(spec.filter), schema);
+    } catch (const ExprError& e) {
+      throw ECBOpenIndex("Index File " + cdx.string() + ": " + e.what(), -64);
+    }
+    tags_.push_back(std::move(ct));
+  }
+}
+
+Table::~Table() {
+  if (!dbf_) return;
+  UnlockAll();
+  dbf_->file().Unlock(kLockInUse, exclusive_ ? LockMode::Exclusive : LockMode::Shared);
+}
+
+void Table::Create(const fs::path& dbf_path, const std::vector<DbfField>& fields_in,
+                   const std::vector<TagDef>& tags) {
+  std::vector<DbfField> fields = fields_in;
+  DbfFile::Layout(fields);
+  const bool memo = std::any_of(fields.begin(), fields.end(), [](const DbfField& f) { return f.type == 'M'; });
+  // Tag expressions are checked before any file is touched.
+  const FieldSchema schema(fields);
+  for (const TagDef& t : tags) {
+    auto key = Expression::Compile(t.expression, schema);
+    SpecOf(t, *key);
+    if (!t.filter.empty()) Expression::Compile(t.filter, schema);
+  }
+  auto file = File::Create(dbf_path);
+  if (!file) throw ECBOpenFile("Ошибка открытия файла " + dbf_path.string(), -61);
+  if (!file->TryLock(kLockInUse, LockMode::Exclusive))
+    throw EcbException("Невозможно открыть в эксклюзивном режиме", -69);
+  try {
+    DbfFile::Create(*file, fields, DbfKind::Fox30,
+                    static_cast<uint8_t>((tags.empty() ? 0 : 1) | (memo ? 2 : 0)));
+    if (memo) {
+      auto fpt = File::Create(Sibling(dbf_path, ".fpt"));
+      if (!fpt) throw ECBOpenFile("Ошибка открытия файла", -61);
+      FptFile::Create(*fpt);
+    }
+  } catch (...) {
+    file->Unlock(kLockInUse, LockMode::Exclusive);
+    throw;
+  }
+  file->Unlock(kLockInUse, LockMode::Exclusive);
+  if (!tags.empty()) CreateIndex(dbf_path, tags);
+}
+
+void Table::CreateIndex(const fs::path& dbf_path, const std::vector<TagDef>& tags) {
+  OpenOptions options;
+  options.open_index = false;
+  options.exclusive = true;
+  auto table = Open(dbf_path, options);
+  const FieldSchema schema(table->fields());
+  std::vector<CdxTagSpec> specs;
+  std::vector<CompiledTag> compiled;
+  for (const TagDef& t : tags) {
+    CompiledTag ct;
+    ct.key = Expression::Compile(t.expression, schema);
+    if (!t.filter.empty()) ct.filter = Expression::Compile(t.filter, schema);
+    specs.push_back(SpecOf(t, *ct.key));
+    compiled.push_back(std::move(ct));
+  }
+  // Keys of every record, per tag, sorted for the bulk load.
+  std::vector<std::vector<std::pair<std::string, uint32_t>>> entries(tags.size());
+  const uint32_t count = table->RecordCount();
+  std::string image;
+  for (uint32_t r = 1; r <= count; ++r) {
+    table->dbf_->ReadRecord(r, image);
+    const ImageRecord rec(image, r);
+    for (size_t i = 0; i < compiled.size(); ++i) {
+      if (compiled[i].filter && !compiled[i].filter->EvaluateBool(rec)) continue;
+      entries[i].emplace_back(compiled[i].key->EvaluateKey(rec), r);
+    }
+  }
+  const fs::path cdx_path = Sibling(dbf_path, ".cdx");
+  auto cdx_file = File::Create(cdx_path);
+  if (!cdx_file) throw ECBOpenIndex("CodeBase error \"-60\"", -60);
+  auto index = CdxIndex::Create(cdx_file, specs);
+  index->BeginWrite();
+  for (size_t i = 0; i < specs.size(); ++i) {
+    auto& list = entries[i];
+    std::sort(list.begin(), list.end());
+    if (specs[i].unique)  // a unique tag holds the first record of each key
+      list.erase(std::unique(list.begin(), list.end(),
+                             [](const auto& a, const auto& b) { return a.first == b.first; }),
+                 list.end());
+    index->BuildTag(index->Tag(specs[i].name), std::move(list));
+  }
+  index->EndWrite();
+  cdx_file->Sync();
+  // Mark the table as having a production index.
+  uint8_t flags = table->dbf_->flags() | 1;
+  table->dbf_->file().WriteAt(28, &flags, 1);
+}
+
+// --- Tags --------------------------------------------------------------------
+
+std::vector<TagDef> Table::Tags() const {
+  std::vector<TagDef> out;
+  for (const CompiledTag& ct : tags_) {
+    const CdxTagSpec& s = ct.tag->spec();
+    out.push_back({s.name, Cp1251ToUtf8(s.expression), Cp1251ToUtf8(s.filter), s.unique, s.descending});
+  }
+  return out;
+}
+
+bool Table::SelectTag(std::string_view name) {
+  if (name.empty()) {
+    tag_ = -1;
+    tag_name_.clear();
+    return true;
+  }
+  for (size_t i = 0; i < tags_.size(); ++i)
+    if (SameText(tags_[i].tag->spec().name, name)) {
+      tag_ = static_cast<int>(i);
+      tag_name_ = tags_[i].tag->spec().name;
+      pos_ = {};
+      return true;
+    }
+  return false;
+}
+
+const Expression* Table::TagKey() const { return tag_ < 0 ? nullptr : tags_[tag_].key.get(); }
+bool Table::TagDescending() const { return tag_ >= 0 && tags_[tag_].tag->spec().descending; }
+bool Table::TagNumeric() const { return tag_ >= 0 && tags_[tag_].tag->spec().kind == KeyKind::Numeric; }
+
+std::unique_ptr<Expression> Table::Compile(std::string_view source) const {
+  return Expression::Compile(source, FieldSchema(dbf_->fields()));
+}
+
+std::string Table::CurrentKey() const {
+  if (tag_ < 0 || recno_ == 0) return {};
+  return tags_[tag_].key->EvaluateKey(ImageRecord(record_, recno_));
+}
+
+// --- Movement ------------------------------------------------------------------
+
+uint32_t Table::RecordCount() { return dbf_->RecordCount(); }
+
+void Table::LoadRecord(uint32_t recno) {
+  dbf_->ReadRecord(recno, record_);
+  recno_ = recno;
+  bof_ = eof_ = false;
+  appending_ = false;
+  pending_memos_.clear();
+}
+
+void Table::SetEof() {
+  eof_ = true;
+  recno_ = 0;
+  record_ = BlankRecord(*dbf_);
+  pos_ = {};
+}
+
+void Table::SetBof() {
+  bof_ = true;
+  eof_ = false;
+  recno_ = 0;
+  record_ = BlankRecord(*dbf_);
+  pos_ = {};
+}
+
+void Table::Go(uint32_t recno) {
+  if (recno == 0 || recno > RecordCount()) {
+    SetEof();
+    return;
+  }
+  LoadRecord(recno);
+  if (tag_ >= 0) {
+    // Keep the tag position in step with the record, when the record is in the tag.
+    LockHold hold(dbf_->file(), kLockIndex, LockMode::Shared, "Индекс таблицы");
+    index_->BeginRead();
+    const ImageRecord rec(record_, recno);
+    const CompiledTag& ct = tags_[tag_];
+    if (!ct.filter || ct.filter->EvaluateBool(rec)) ct.tag->Find(ct.key->EvaluateKey(rec), recno, pos_);
+    else pos_ = {};
+  }
+}
+
+void Table::Top() {
+  if (tag_ < 0) {
+    if (RecordCount() == 0) return SetEof();
+    return LoadRecord(1);
+  }
+  bool found;
+  {
+    LockHold hold(dbf_->file(), kLockIndex, LockMode::Shared, "Индекс таблицы");
+    index_->BeginRead();
+    found = tags_[tag_].tag->First(pos_);
+  }
+  if (!found) return SetEof();
+  LoadRecord(pos_.recno);
+}
+
+void Table::Bottom() {
+  if (tag_ < 0) {
+    const uint32_t n = RecordCount();
+    if (n == 0) return SetEof();
+    return LoadRecord(n);
+  }
+  bool found;
+  {
+    LockHold hold(dbf_->file(), kLockIndex, LockMode::Shared, "Индекс таблицы");
+    index_->BeginRead();
+    found = tags_[tag_].tag->Last(pos_);
+  }
+  if (!found) return SetEof();
+  LoadRecord(pos_.recno);
+}
+
+void Table::Skip(int delta) {
+  if (delta == 0) return;
+  if (tag_ < 0) {
+    if (delta > 0) {
+      if (eof_) return;
+      const uint64_t next = uint64_t{recno_} + 1;
+      if (next > RecordCount()) {
+        eof_ = true;
+        return;
+      }
+      return LoadRecord(static_cast<uint32_t>(next));
+    }
+    if (recno_ <= 1) {
+      if (recno_ == 0 && eof_ && RecordCount() > 0) return LoadRecord(dbf_->cached_count());
+      bof_ = true;
+      return;
+    }
+    return LoadRecord(recno_ - 1);
+  }
+  bool moved;
+  {
+    LockHold hold(dbf_->file(), kLockIndex, LockMode::Shared, "Индекс таблицы");
+    index_->BeginRead();
+    CdxTag* tag = tags_[tag_].tag;
+    if (!pos_.valid) {
+      // From Eof a step back reaches the last entry; from Bof a step
+      // forward the first.
+      moved = delta > 0 ? (!eof_ && tag->First(pos_)) : (eof_ && tag->Last(pos_));
+    } else {
+      moved = delta > 0 ? tag->Next(pos_) : tag->Prev(pos_);
+    }
+  }
+  if (!moved) {
+    (delta > 0 ? eof_ : bof_) = true;
+    return;
+  }
+  LoadRecord(pos_.recno);
+}
+
+int Table::Seek(std::string_view key) {
+  if (tag_ < 0) return 3;
+  std::string k(key);
+  if (TagNumeric() && k.size() != 8) k = NumericKey(LenientNumber(key));
+  int result;
+  {
+    LockHold hold(dbf_->file(), kLockIndex, LockMode::Shared, "Индекс таблицы");
+    index_->BeginRead();
+    result = tags_[tag_].tag->Seek(k, pos_);
+  }
+  if (result == kSeekEof) {
+    SetEof();
+    return 3;
+  }
+  LoadRecord(pos_.recno);
+  return result;
+}
+
+int Table::SeekNext(std::string_view key) {
+  if (tag_ < 0) return 3;
+  if (!pos_.valid) return Seek(key);
+  std::string k(key);
+  if (TagNumeric() && k.size() != 8) k = NumericKey(LenientNumber(key));
+  bool moved;
+  {
+    LockHold hold(dbf_->file(), kLockIndex, LockMode::Shared, "Индекс таблицы");
+    index_->BeginRead();
+    moved = tags_[tag_].tag->Next(pos_);
+  }
+  if (!moved) {
+    SetEof();
+    return 3;
+  }
+  LoadRecord(pos_.recno);
+  return pos_.key.compare(0, k.size(), k) == 0 ? 0 : 2;
+}
+
+void Table::Refresh() {
+  dbf_->RecordCount();
+  if (recno_ != 0 && !appending_) {
+    if (recno_ > dbf_->cached_count()) return SetEof();
+    dbf_->ReadRecord(recno_, record_);
+    pending_memos_.clear();
+  }
+}
+
+// --- Fields and memos -------------------------------------------------------------
+
+std::string_view Table::FieldBytes(int field) const {
+  const DbfField& f = dbf_->fields()[field];
+  return std::string_view(record_).substr(f.offset, f.width);
+}
+
+void Table::SetFieldBytes(int field, std::string_view bytes) {
+  const DbfField& f = dbf_->fields()[field];
+  std::string v(bytes.substr(0, f.width));
+  v.resize(f.width, ' ');
+  record_.replace(f.offset, f.width, v);
+}
+
+std::string Table::MemoBytes(int field) const {
+  for (const auto& [f, bytes] : pending_memos_)
+    if (f == field) return bytes;
+  if (!fpt_ || dbf_->fields()[field].type != 'M') return {};
+  return fpt_->Read(ReadMemoPointer(*dbf_, record_, field));
+}
+
+void Table::SetMemoBytes(int field, std::string bytes) {
+  for (auto& [f, b] : pending_memos_)
+    if (f == field) {
+      b = std::move(bytes);
+      return;
+    }
+  pending_memos_.emplace_back(field, std::move(bytes));
+}
+
+void Table::StoreMemos() {
+  if (pending_memos_.empty()) return;
+  if (!fpt_) throw EcbException("Could not replace BLOB data.");
+  for (const auto& [field, bytes] : pending_memos_) {
+    const uint32_t old_block = appending_ ? 0 : ReadMemoPointer(*dbf_, record_, field);
+    WriteMemoPointer(*dbf_, record_, field, fpt_->Write(old_block, bytes));
+  }
+  pending_memos_.clear();
+}
+
+// --- Writing -------------------------------------------------------------------------
+
+void Table::RequireWritable() const {
+  if (read_only_) throw EDatabaseError("Cannot modify a read-only dataset");
+}
+
+std::vector<std::optional<std::string>> Table::KeysOf(std::string_view image, uint32_t recno) const {
+  std::vector<std::optional<std::string>> keys(tags_.size());
+  const ImageRecord rec(image, recno);
+  for (size_t i = 0; i < tags_.size(); ++i)
+    if (!tags_[i].filter || tags_[i].filter->EvaluateBool(rec)) keys[i] = tags_[i].key->EvaluateKey(rec);
+  return keys;
+}
+
+void Table::AppendStart() {
+  RequireWritable();
+  record_ = BlankRecord(*dbf_);
+  // Memo pointers of a new record start empty.
+  for (size_t i = 0; i < dbf_->fields().size(); ++i)
+    if (dbf_->fields()[i].type == 'M') WriteMemoPointer(*dbf_, record_, static_cast<int>(i), 0);
+  appending_ = true;
+  pending_memos_.clear();
+}
+
+void Table::CancelAppend() {
+  appending_ = false;
+  pending_memos_.clear();
+}
+
+int Table::Append() {
+  RequireWritable();
+  if (!appending_) AppendStart();
+  record_[0] = ' ';
+  uint32_t recno;
+  if (index_) {
+    LockHold index_hold(dbf_->file(), kLockIndex, LockMode::Exclusive, "Индекс таблицы");
+    index_->BeginWrite();
+    // Keys are computed before the record has a number; only RECNO() in a
+    // key would differ, and the schema never uses it.
+    const uint32_t guess = RecordCount() + 1;
+    auto keys = KeysOf(record_, guess);
+    for (size_t i = 0; i < tags_.size(); ++i)
+      if (keys[i] && tags_[i].tag->spec().unique && tags_[i].tag->KeyTakenByOther(*keys[i], 0)) {
+        index_->EndWrite();
+        return kResultUnique;
+      }
+    StoreMemos();
+    {
+      LockHold header(dbf_->file(), kLockHeader, LockMode::Exclusive, "Таблица");
+      recno = dbf_->AppendRecord(record_);
+    }
+    if (recno != guess) keys = KeysOf(record_, recno);
+    for (size_t i = 0; i < tags_.size(); ++i)
+      if (keys[i]) tags_[i].tag->Insert(*keys[i], recno);
+    index_->EndWrite();
+  } else {
+    StoreMemos();
+    LockHold header(dbf_->file(), kLockHeader, LockMode::Exclusive, "Таблица");
+    recno = dbf_->AppendRecord(record_);
+  }
+  appending_ = false;
+  LoadRecord(recno);
+  if (tag_ >= 0) Go(recno);
+  return kResultOk;
+}
+
+int Table::Write() {
+  RequireWritable();
+  if (appending_) return Append();
+  if (recno_ == 0) return kResultOk;
+  if (!index_) {
+    std::string stored;
+    dbf_->ReadRecord(recno_, stored);
+    for (const DbfField& f : dbf_->fields())
+      if (f.type == 'M') record_.replace(f.offset, f.width, stored.substr(f.offset, f.width));
+    StoreMemos();
+    dbf_->WriteRecord(recno_, record_);
+    return kResultOk;
+  }
+  LockHold index_hold(dbf_->file(), kLockIndex, LockMode::Exclusive, "Индекс таблицы");
+  index_->BeginWrite();
+  std::string stored;
+  dbf_->ReadRecord(recno_, stored);
+  const auto old_keys = KeysOf(stored, recno_);
+  const auto new_keys = KeysOf(record_, recno_);
+  for (size_t i = 0; i < tags_.size(); ++i)
+    if (new_keys[i] && new_keys[i] != old_keys[i] && tags_[i].tag->spec().unique &&
+        tags_[i].tag->KeyTakenByOther(*new_keys[i], recno_)) {
+      index_->EndWrite();
+      pending_memos_.clear();
+      dbf_->ReadRecord(recno_, record_);  // the pending changes are dropped
+      return kResultUnique;
+    }
+  // Memo pointers come from the stored record: another program may have
+  // moved a memo since this buffer was read.
+  for (const DbfField& f : dbf_->fields())
+    if (f.type == 'M') record_.replace(f.offset, f.width, stored.substr(f.offset, f.width));
+  StoreMemos();
+  dbf_->WriteRecord(recno_, record_);
+  for (size_t i = 0; i < tags_.size(); ++i) {
+    if (old_keys[i] == new_keys[i]) continue;
+    if (old_keys[i]) tags_[i].tag->Remove(*old_keys[i], recno_);
+    if (new_keys[i]) tags_[i].tag->Insert(*new_keys[i], recno_);
+  }
+  index_->EndWrite();
+  if (tag_ >= 0 && new_keys[tag_]) tags_[tag_].tag->Find(*new_keys[tag_], recno_, pos_);
+  return kResultOk;
+}
+
+void Table::Delete() {
+  if (recno_ == 0 || Deleted()) return;
+  std::string saved = record_;
+  std::string stored;
+  dbf_->ReadRecord(recno_, stored);
+  record_ = stored;
+  record_[0] = '*';
+  const int r = Write();
+  if (r != kResultOk) record_ = saved;
+}
+
+void Table::Recall() {
+  if (recno_ == 0 || !Deleted()) return;
+  std::string stored;
+  dbf_->ReadRecord(recno_, stored);
+  record_ = stored;
+  record_[0] = ' ';
+  if (Write() != kResultOk) record_[0] = '*';
+}
+
+// --- Locks --------------------------------------------------------------------------
+
+bool Table::LockRecord(uint32_t recno) {
+  if (recno == 0) return false;
+  if (std::find(held_.begin(), held_.end(), recno) != held_.end()) return true;
+  if (!dbf_->file().TryLock(kLockRecord + recno, LockMode::Exclusive)) return false;
+  held_.push_back(recno);
+  return true;
+}
+
+void Table::UnlockRecord(uint32_t recno) {
+  auto it = std::find(held_.begin(), held_.end(), recno);
+  if (it == held_.end()) return;
+  dbf_->file().Unlock(kLockRecord + recno, LockMode::Exclusive);
+  held_.erase(it);
+}
+
+void Table::UnlockAll() {
+  for (uint32_t r : held_) dbf_->file().Unlock(kLockRecord + r, LockMode::Exclusive);
+  held_.clear();
+}
+
+bool Table::LockedByOther(uint32_t recno) const {
+  return recno != 0 && dbf_->file().LockedByOther(kLockRecord + recno);
+}
+
+// --- Maintenance ----------------------------------------------------------------------
+
+void Table::RequireExclusive(const char* what) {
+  RequireWritable();
+  if (!exclusive_ && !dbf_->file().TryLock(kLockInUse, LockMode::Exclusive))
+    throw EcbException(std::string(what) + ": таблица " + path_.filename().string() +
+                           " открыта другим пользователем", -69);
+  if (!exclusive_) dbf_->file().Unlock(kLockInUse, LockMode::Exclusive);
+}
+
+void Table::Zap() {
+  RequireExclusive("Очистка таблицы");
+  UnlockAll();
+  dbf_->Truncate(0);
+  if (fpt_) FptFile::Create(fpt_->file(), fpt_->block_size());
+  if (index_) {
+    LockHold hold(dbf_->file(), kLockIndex, LockMode::Exclusive, "Индекс таблицы");
+    index_->BeginWrite();
+    for (CompiledTag& ct : tags_) index_->BuildTag(ct.tag, {});
+    index_->EndWrite();
+  }
+  SetBof();
+}
+
+void Table::Pack() {
+  RequireExclusive("Упаковка таблицы");
+  UnlockAll();
+  // Live records move forward in place; memos are copied into a fresh memo
+  // file that then replaces the old one's content.
+  const uint32_t count = RecordCount();
+  std::string image;
+  std::string fresh_memo;
+  uint32_t kept = 0;
+  std::unique_ptr<FptFile> new_fpt;
+  std::shared_ptr<File> new_fpt_file;
+  fs::path new_fpt_path;
+  if (fpt_) {
+    new_fpt_path = fpt_->file().path();
+    new_fpt_path += ".pack";
+    new_fpt_file = File::Create(new_fpt_path);
+    if (!new_fpt_file) throw ECBOpenFile("Ошибка открытия файла " + new_fpt_path.string(), -61);
+    FptFile::Create(*new_fpt_file, fpt_->block_size());
+    new_fpt = std::make_unique<FptFile>(new_fpt_file, nullptr);
+  }
+  for (uint32_t r = 1; r <= count; ++r) {
+    dbf_->ReadRecord(r, image);
+    if (image[0] == '*') continue;
+    if (new_fpt)
+      for (size_t i = 0; i < dbf_->fields().size(); ++i)
+        if (dbf_->fields()[i].type == 'M') {
+          const std::string memo = fpt_->Read(ReadMemoPointer(*dbf_, image, static_cast<int>(i)));
+          WriteMemoPointer(*dbf_, image, static_cast<int>(i), new_fpt->Write(0, memo));
+        }
+    dbf_->WriteRecord(++kept, image);
+  }
+  if (new_fpt) {
+    // Copy the compact memo file over the old one (the file keeps its
+    // identity, so other objects of this process keep a valid descriptor).
+    const uint64_t size = new_fpt_file->Size();
+    std::string buf(1 << 16, '\0');
+    File& old = fpt_->file();
+    for (uint64_t off = 0; off < size; off += buf.size()) {
+      const size_t n = new_fpt_file->ReadAt(off, buf.data(), buf.size());
+      old.WriteAt(off, buf.data(), n);
+    }
+    old.Truncate(size);
+    old.Sync();
+    new_fpt.reset();
+    new_fpt_file.reset();
+    fs::remove(new_fpt_path);
+  }
+  dbf_->Truncate(kept);
+  dbf_->file().Sync();
+  if (index_) {
+    std::vector<TagDef> defs = Tags();
+    index_.reset();
+    tags_.clear();
+    const std::string selected = tag_name_;
+    // The index is rebuilt by a second, exclusive object of this process.
+    CreateIndex(path_, defs);
+    OpenIndexFile();
+    SelectTag(selected);
+  }
+  SetBof();
+}
+
+void Table::Flush() {
+  dbf_->file().Sync();
+  if (fpt_) fpt_->file().Sync();
+  if (index_) {
+    // The index file is reached through the open index object's file.
+    if (auto cdx = File::Open(Sibling(path_, ".cdx"))) cdx->Sync();
+  }
+}
+
+}  // namespace ks::engine
