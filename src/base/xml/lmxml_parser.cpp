@@ -5,12 +5,14 @@
 // between tags. Files come from other people, so every scan stops at the
 // end of the text, nesting is bounded, and a document that ends inside a
 // tag, a comment, a CDATA section or an open element is refused.
+#include <algorithm>
 #include <istream>
 #include <iterator>
 #include <optional>
 
 #include "base/atomicfile.h"
 #include "base/codepage.h"
+#include "base/keytext.h"
 #include "base/xml/lmxml.h"
 #include "base/xml/lmxml_registry.h"
 
@@ -36,12 +38,6 @@ std::vector<std::string> SplitLines(std::string_view text) {
   }
   lines.emplace_back(text.substr(start));
   return lines;
-}
-
-std::string_view TrimBlanks(std::string_view s) {
-  while (!s.empty() && static_cast<unsigned char>(s.front()) <= ' ') s.remove_prefix(1);
-  while (!s.empty() && static_cast<unsigned char>(s.back()) <= ' ') s.remove_suffix(1);
-  return s;
 }
 
 // The text being parsed and a cursor into it. Nothing reads past the end:
@@ -175,7 +171,7 @@ class Parser {
     if (auto* cdata = dynamic_cast<TlmxCDataTag*>(&tag)) {
       const auto content = text_.ReadUpTo("]]>");
       if (!content) text_.Fail(kUnexpectedEnd + std::string("не закрыта секция CDATA"), start);
-      cdata->Lines() = SplitLines(TrimBlanks(*content));
+      cdata->Lines() = SplitLines(Trim(*content));
       return;
     }
     auto& named = static_cast<TlmxNamedTag&>(tag);
