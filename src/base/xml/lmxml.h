@@ -221,6 +221,7 @@ class TlmxTree : public TlmxRootNode {
 
   // Uses the process-wide tag class registry.
   TlmxTree();
+  // `classes` must outlive the document.
   explicit TlmxTree(const TlmxTagRegistry& classes);
 
   // In-memory UTF-8 text (refused when it is not valid UTF-8).
