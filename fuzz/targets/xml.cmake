@@ -1,0 +1,1 @@
+ks_fuzz_target(xml DEPS ks_base)
