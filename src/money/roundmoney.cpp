@@ -8,9 +8,16 @@
 namespace ks {
 namespace {
 
-// The rounded amount in kopecks, as a whole binary64 number.
+// 2^62: below it the ten-thousandths and the kopecks are exact 64-bit integers.
+constexpr double kExactLimit = 4611686018427387904.0;
+
+// The rounded amount in kopecks, as a whole binary64 number. The second step
+// is exact integer arithmetic where the value allows (binary64 would lose
+// the last digits of a × 100 above 2^53); beyond that it is binary64.
 double RoundedKopecks(double x) {
   const double a = std::nearbyint(x * 10000.0);  // ties to even
+  if (std::fabs(a) < kExactLimit)
+    return static_cast<double>(KopecksOfTenThousandths(static_cast<int64_t>(a)));
   return x >= 0 ? std::trunc((a * 100.0 + 5000.0) / 10000.0)
                 : std::trunc((a * 100.0 - 5000.0) / 10000.0);
 }

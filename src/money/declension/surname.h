@@ -4,7 +4,7 @@
 // adjectival ones (-ский, -цкий, -ой, -ый, -ий; feminine -ая), nouns in -а
 // and -я for both sexes, and nouns ending in a consonant, -ь or -й for men
 // only. Surnames in -о (Шевченко), -их/-ых (Черных) and other vowels do not
-// decline. A fleeting vowel stays in a surname (Кравец -> Кравеца), as is
+// decline. A fleeting vowel stays in a surname (Заяц -> Заяца), as is
 // the rule for surnames.
 #pragma once
 
