@@ -12,8 +12,8 @@ namespace {
 using Text = std::u32string;
 using View = std::u32string_view;
 
-// Endings of cases 2..6 by class; an ending that starts with a capital
-// placeholder takes the word's variable letter (D, E, G) in its place.
+// Endings of cases 2..6 by class; the Latin capitals D, E, F and G stand
+// for the word's variable letters.
 constexpr std::array<std::array<View, 5>, 9> kEndings = {{
     {U"а", U"у", U"а", U"Dм", U"е"},      // 0 masculine, consonant ending
     {U"E", U"е", U"у", U"ой", U"е"},      // 1 -а after п д ц ш б т г к
@@ -27,10 +27,8 @@ constexpr std::array<std::array<View, 5>, 9> kEndings = {{
 }};
 constexpr int kNotDeclined = 9;
 
-// The fleeting-vowel endings and what replaces them.
+// Endings with a fleeting vowel; the position found picks the replacement.
 constexpr View kFleeting = U"лец вей бей дец пец мец нец рец вец аец иец ыец бер";
-
-Text Lower(View word) { return LowerU32(word); }
 
 Text DeclineWordU(Text word, int gcase, char32_t mark, int kind) {
   // A hyphenated word declines each part alike.
@@ -42,7 +40,7 @@ Text DeclineWordU(Text word, int gcase, char32_t mark, int kind) {
   }
   if (word.empty()) return {};
 
-  const Text w = Lower(word);
+  const Text w = LowerU32(word);
   const size_t n = w.size();
   const View e3 = LastLetters(w, 3), e2 = LastLetters(w, 2), e1 = LastLetters(w, 1);
   const int c = std::abs(gcase);
@@ -124,7 +122,8 @@ std::string DeclinePhrase(std::string_view text, int gcase, int nested) {
   const Text first = t.substr(0, blank);
   const Text rest = blank == Text::npos ? Text() : t.substr(blank + 1);
   const View e2 = LastLetters(first, 2);
-  const bool adjective = Pos(e2, U"ая ий ый") > 0 && LastLetters(first, 4) != U"ющий" && nested == 0;
+  const bool adjective =
+      Pos(e2, U"ая ий ый") > 0 && LastLetters(first, 4) != U"ющий" && nested == 0;
   const char32_t mark = adjective ? U'1' : U'*';
 
   Text result;

@@ -3,9 +3,10 @@
 // Cases are numbered 1 nominative, 2 genitive, 3 dative, 4 accusative,
 // 5 instrumental, 6 prepositional. The rules are the system's own and are
 // kept exactly, with their known quirks: a phrase usually comes back with a
-// trailing blank ("главного бухгалтера "), and only the first word and the
-// word after an adjective are declined. Case numbers outside 1..6 leave the
-// words unchanged (lower-cased).
+// trailing blank ("главного бухгалтера "), only the first word and the text
+// after an adjective or a word in -а are declined, and the endings are
+// recognised in lower case only. Case numbers outside 1..6 leave the words
+// unchanged (lower-cased).
 #pragma once
 
 #include <string>

@@ -1,7 +1,6 @@
 #include "money/words.h"
 
 #include <cmath>
-#include <cstdlib>
 
 #include "base/errors.h"
 #include "base/keytext.h"

@@ -42,10 +42,9 @@ std::optional<Declension> PatronymicRule(const Word& w) {
 }  // namespace
 
 std::string DeclinePatronymic(std::string_view patronymic, int gcase) {
+  // A patronymic of several words (Ахмед оглы) stays as written.
   const std::string text = Trim(patronymic);
-  const Word lower = LowerU32(ToU32(text));
-  if (HasWordOf(kSonOf, lower) || HasWordOf(kDaughterOf, lower) || text.find(' ') != std::string::npos)
-    return text;
+  if (text.find(' ') != std::string::npos) return text;
   return DeclineWritten(text, gcase, PatronymicRule);
 }
 
