@@ -2,6 +2,8 @@
 // comparisons, field reading, Locate-style filters and compile errors.
 #include <gtest/gtest.h>
 
+#include <bit>
+
 #include "base/clock.h"
 #include "base/numtext.h"
 #include "storage/engine/expr.h"
@@ -289,11 +291,26 @@ TEST(ExprFields, NumbersAreReadLeniently) {
   } cases[] = {
       {"       1005", 1005}, {"           ", 0},  {"      -5.25", -5.25}, {"1x2        ", 12},
       {"  --       ", 0},    {std::string("\xFF\x00 7", 4), 7},   {"5-3", 53},             {"1.2.3", 1.23},
-      {"+4", 4},             {std::string(100, '9'), 1e100},
+      {"+4", 4},             {std::string(100, '9'), 1e100},           {".5", 0.5},
+      {"5.", 5},             {"00000000001.50", 1.5}, {"123456789012.3456789", 123456789012.3456789},
+      {"0.0000000000000000012", 1.2e-18},
   };
   for (const NumberCase& c : cases) {
-    EXPECT_DOUBLE_EQ(expr::ReadLenientNumber(c.bytes), LenientNumber(c.bytes)) << c.bytes;
+    EXPECT_EQ(expr::ReadLenientNumber(c.bytes), LenientNumber(c.bytes)) << c.bytes;
     EXPECT_DOUBLE_EQ(expr::ReadLenientNumber(c.bytes), c.value) << c.bytes;
+  }
+  // The direct computation gives exactly what the parse of the text gives.
+  uint32_t seed = 7;
+  for (int i = 0; i < 20000; ++i) {
+    std::string text;
+    seed = seed * 1664525 + 1013904223;
+    const int length = 1 + static_cast<int>(seed >> 28);
+    for (int k = 0; k < length; ++k) {
+      seed = seed * 1664525 + 1013904223;
+      text += "0123456789012345678.. -+x"[(seed >> 24) % 25];
+    }
+    const double fast = expr::ReadLenientNumber(text), slow = LenientNumber(text);
+    EXPECT_EQ(std::bit_cast<uint64_t>(fast), std::bit_cast<uint64_t>(slow)) << text;
   }
   std::string rec = DocRecord();
   Doc().SetRaw(rec, "UID", "   12 34abc");

@@ -94,7 +94,7 @@ enum class ExprType { Character, Numeric, Date, Logical };
 // (offset counts the deletion flag at byte 0).
 struct FieldRef {
   int source = 0;       // which record of the context (0 = the table itself)
-  char type = 'C';      // C N F D L M (M reads as its 4-byte block pointer)
+  char type = 'C';      // C N F I D L M (see "Fields read from the raw record")
   int offset = 0;
   int width = 0;
   int decimals = 0;

@@ -1,5 +1,6 @@
 #include "storage/engine/expr_fields.h"
 
+#include <algorithm>
 #include <charconv>
 
 #include "base/date.h"
@@ -122,11 +123,20 @@ NodePtr MakeField(const FieldRef& ref, std::string_view name, size_t pos) {
 }
 
 double ReadLenientNumber(std::string_view bytes) {
-  // The same scan as LenientNumber into a buffer on the stack; the rare
-  // field with more significant characters than it holds goes the long way.
+  // The same scan as LenientNumber. Up to 15 significant digits the value
+  // is computed directly: a whole number below 2^53 divided by an exact
+  // power of ten rounds correctly, so it equals what from_chars gives.
+  // Longer numbers go through a buffer on the stack, and the rare field
+  // with more characters than it holds goes the long way.
+  static constexpr double kPowers[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                       1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
   char clean[64];
   size_t n = 0;
   bool point = false, digits = false;
+  uint64_t mantissa = 0;
+  int significant = 0, fraction = 0;
+  // Numbers stand right-aligned: skip the blanks in front at once.
+  bytes.remove_prefix(std::min(bytes.find_first_not_of(' '), bytes.size()));
   for (const char c : bytes) {
     if (n == sizeof clean) return LenientNumber(bytes);
     if ((c == '-' || c == '+') && !digits && !point && n == 0) {
@@ -134,12 +144,19 @@ double ReadLenientNumber(std::string_view bytes) {
     } else if (c >= '0' && c <= '9') {
       clean[n++] = c;
       digits = true;
+      if (significant > 0 || c != '0') ++significant;
+      mantissa = mantissa * 10 + static_cast<uint64_t>(c - '0');
+      if (point) ++fraction;
     } else if (c == '.' && !point) {
       clean[n++] = c;
       point = true;
     }
   }
   if (!digits) return 0.0;
+  if (significant <= 15 && fraction <= 15) {
+    const double v = static_cast<double>(mantissa) / kPowers[fraction];
+    return clean[0] == '-' ? -v : v;
+  }
   const char* b = clean;
   if (*b == '+') ++b;
   double out = 0;

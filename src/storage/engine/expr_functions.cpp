@@ -116,9 +116,13 @@ const std::array<uint8_t, 256>& CaseTable(bool upper) {
   return tables[upper ? 1 : 0];
 }
 
+// Maps the bytes of out from start through the table (on raw pointers:
+// stores through a std::string would make the compiler reload its size).
 void MapTail(std::string& out, size_t start, const std::array<uint8_t, 256>& table) {
-  for (size_t i = start; i < out.size(); ++i)
-    out[i] = static_cast<char>(table[static_cast<uint8_t>(out[i])]);
+  char* p = out.data() + start;
+  char* const end = out.data() + out.size();
+  const uint8_t* t = table.data();
+  for (; p < end; ++p) *p = static_cast<char>(t[static_cast<uint8_t>(*p)]);
 }
 
 void TrimTailRight(std::string& out, size_t start) {
@@ -455,8 +459,9 @@ NodePtr BuildIif(Site& s) {
 }
 
 void Complement(std::string& out, size_t start) {
-  for (size_t i = start; i < out.size(); ++i)
-    out[i] = static_cast<char>(255 - static_cast<uint8_t>(out[i]));
+  char* p = out.data() + start;
+  char* const end = out.data() + out.size();
+  for (; p < end; ++p) *p = static_cast<char>(255 - static_cast<uint8_t>(*p));
 }
 
 NodePtr BuildDescend(Site& s) {
