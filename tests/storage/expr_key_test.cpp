@@ -103,6 +103,8 @@ TEST(ExprKeys, WidthsFollowXbase) {
       {"Right(FNAME, 5)", ExprType::Character, 5},
       {"Substr(FNAME, 3)", ExprType::Character, 48},
       {"Substr(FNAME, 3, 4)", ExprType::Character, 4},
+      {"Substr(FNAME, 48, 5)", ExprType::Character, 3},
+      {"Substr(FNAME, UID, 5)", ExprType::Character, 5},
       {"Trim(FNAME)", ExprType::Character, 50},
       {"Alltrim(FNAME) + 'x'", ExprType::Character, 51},
       {"FNAME - SHRTNAME", ExprType::Character, 80},

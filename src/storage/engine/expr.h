@@ -25,7 +25,9 @@
 //
 // Operators: "+" joins texts, adds numbers and adds days to a date; "-" on
 // texts moves the trailing blanks of the left text to the end (xBase), on
-// dates subtracts days or gives the days between two dates; "*" and "/"
+// dates subtracts days or gives the days between two dates (a null date
+// moved stays null, as does a date moved out of the years 1..9999; days
+// from or to a null date are 0); "*" and "/"
 // multiply and divide numbers (doubles; a division by zero gives an
 // infinite value, which STR writes as asterisks). Text "=" compares up to
 // the length of the right side (xBase, SET EXACT OFF); "==" compares

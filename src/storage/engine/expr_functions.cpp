@@ -209,12 +209,11 @@ NodePtr BuildRight(Site& s) {
 }
 
 NodePtr BuildSubstr(Site& s) {
+  // What is left from a constant start, at most a constant length.
   int width = s.args[0]->width();
-  if (s.args.size() > 2) {
-    width = PartWidth(s, 2);
-  } else if (const auto from = Constant(s.args[1])) {
-    width = std::max(0, width - std::max(Length(*from), 1) + 1);
-  }
+  if (const auto from = Constant(s.args[1])) width = std::max(0, width - std::max(Length(*from), 1) + 1);
+  if (s.args.size() > 2)
+    if (const auto len = Constant(s.args[2])) width = std::min(width, Length(*len));
   return Text(s, width, [](const Call& c, const EvalContext& ctx, std::string& out) {
     const size_t start = out.size();
     c.arg(0).AppendText(ctx, out);
