@@ -108,14 +108,15 @@ class Lexer {
     size_t end = at_ + 1;
     while (end < src_.size() && IsLetter(src_[end])) ++end;
     const std::string_view word = src_.substr(at_ + 1, end - at_ - 1);
-    if (end < src_.size() && src_[end] == '.')
+    const bool closed = end < src_.size() && src_[end] == '.';
+    if (closed)
       for (const DotWord& w : kDotWords)
         if (SameWord(word, w.word)) {
           t.kind = w.kind;
           at_ = end + 1;
           return;
         }
-    Fail(at_, "неизвестная операция «." + std::string(word) + (end < src_.size() ? "." : "") + "»");
+    Fail(at_, "неизвестная операция «." + std::string(word) + (closed ? "." : "") + "»");
   }
 
   void ReadText(Token& t) {
