@@ -1,0 +1,8 @@
+// The sex a name is declined for.
+#pragma once
+
+namespace ks {
+
+enum class Sex { Unknown, Male, Female };
+
+}  // namespace ks
