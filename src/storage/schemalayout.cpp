@@ -6,20 +6,13 @@ namespace ks {
 
 TFileField FileFieldOf(FieldType type, int size) {
   switch (type) {
-    case FieldType::String:
-      return {'C', size, 0};
-    case FieldType::Integer:
-      return {'N', 11, 0};
-    case FieldType::Float:
-      return {'N', 19, 6};
-    case FieldType::Boolean:
-      return {'L', 1, 0};
-    case FieldType::Date:
-      return {'D', 8, 0};
-    case FieldType::Memo:
-      return {'M', 4, 0};
-    case FieldType::Blob:
-      break;
+    case FieldType::String: return {'C', size, 0};
+    case FieldType::Integer: return {'N', 11, 0};
+    case FieldType::Float: return {'N', 19, 6};
+    case FieldType::Boolean: return {'L', 1, 0};
+    case FieldType::Date: return {'D', 8, 0};
+    case FieldType::Memo: return {'M', 4, 0};
+    case FieldType::Blob: break;
   }
   throw Exception(std::string("Тип поля ") + FieldTypeName(type) + " не хранится в таблицах");
 }
