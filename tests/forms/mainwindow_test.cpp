@@ -64,7 +64,7 @@ class MainWindowTest : public QObject {
     QCOMPARE(Get(keys::kDefDictSheet), int64_t{2});
     QCOMPARE(Get(keys::kDefDocSheet), int64_t{2});  // the active tab moved with the drag
     bool placed = false;
-    for (const std::string& s : Settings().Sections()) placed = placed || s.rfind("VIEW", 0) == 0 && s != "VIEW";
+    for (const std::string& s : Settings().Sections()) placed = placed || (s.rfind("VIEW", 0) == 0 && s != "VIEW");
     QVERIFY(placed);
   }
 

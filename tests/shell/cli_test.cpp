@@ -56,7 +56,9 @@ TEST(Cli, MoneyCommands) {
     const CliRun r = RunTool(c.argv);
     EXPECT_EQ(r.rc, c.rc) << c.argv[0] << " " << r.err;
     EXPECT_EQ(r.out, c.out) << c.argv[0];
-    if (c.rc != 0) EXPECT_FALSE(r.err.empty());
+    if (c.rc != 0) {
+      EXPECT_FALSE(r.err.empty());
+    }
   }
 }
 
