@@ -104,6 +104,10 @@ class CdxIndex {
   // Cached pages dropped (also done by BeginRead/BeginWrite when the change
   // counter moved).
   virtual void DropCache() = 0;
+
+  // Memory bound of the page cache that all indexes of the process share
+  // (16 MB by default).
+  static void SetCacheCapacity(size_t bytes);
 };
 
 class CdxTag {
