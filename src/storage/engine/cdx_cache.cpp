@@ -40,10 +40,17 @@ void PageCache::Put(uint64_t owner, uint32_t offset, std::shared_ptr<Node> node)
   const size_t bytes = node->MemoryBytes();
   std::lock_guard lock(mutex_);
   const uint64_t key = Key(owner, offset);
-  if (auto it = map_.find(key); it != map_.end()) EraseLocked(it->second);
-  lru_.push_front(Entry{key, std::move(node), bytes});
-  map_[key] = lru_.begin();
-  bytes_ += bytes;
+  if (auto it = map_.find(key); it != map_.end()) {
+    Entry& e = *it->second;
+    bytes_ = bytes_ - e.bytes + bytes;
+    e.node = std::move(node);
+    e.bytes = bytes;
+    lru_.splice(lru_.begin(), lru_, it->second);
+  } else {
+    lru_.push_front(Entry{key, std::move(node), bytes});
+    map_.emplace(key, lru_.begin());
+    bytes_ += bytes;
+  }
   TrimLocked();
 }
 

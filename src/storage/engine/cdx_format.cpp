@@ -155,11 +155,13 @@ bool Fits(const Node& node) {
 
 namespace {
 
-void EncodeLeaf(const Node& node, uint8_t* out) {
+bool EncodeLeaf(const Node& node, uint8_t* out) {
   const int n = node.count();
   const int len = node.key_length;
   const uint32_t max_recno = n ? *std::max_element(node.recnos.begin(), node.recnos.end()) : 0;
   const LeafLayout l = LeafLayoutFor(len, max_recno);
+  const int entries_end = kLeafDataStart + n * l.entry_bytes;
+  if (entries_end > int(kPageSize)) return false;
   const uint64_t recno_mask = (uint64_t{1} << l.recno_bits) - 1;
   Put32(out + 14, uint32_t(recno_mask));
   out[18] = uint8_t((1u << l.dup_bits) - 1);
@@ -176,6 +178,7 @@ void EncodeLeaf(const Node& node, uint8_t* out) {
     const int trail = TrailingCount(key, len, node.filler);
     const int dup = i ? DuplicateCount(node.key(i - 1), prev_trail, key, trail, len) : 0;
     const int stored = len - dup - trail;
+    if (key_end - stored < entries_end) return false;
     key_end -= stored;
     std::memcpy(out + key_end, key + dup, size_t(stored));
     const uint64_t item = uint64_t(node.recnos[size_t(i)]) | uint64_t(dup) << l.recno_bits |
@@ -184,7 +187,8 @@ void EncodeLeaf(const Node& node, uint8_t* out) {
     for (int b = 0; b < l.entry_bytes; ++b) entry[b] = uint8_t(item >> (8 * b));
     prev_trail = trail;
   }
-  Put16(out + 12, uint16_t(key_end - (kLeafDataStart + n * l.entry_bytes)));
+  Put16(out + 12, uint16_t(key_end - entries_end));
+  return true;
 }
 
 std::string DecodeLeaf(const uint8_t* page, int key_length, uint8_t filler, Node& out) {
@@ -226,16 +230,14 @@ std::string DecodeLeaf(const uint8_t* page, int key_length, uint8_t filler, Node
 
 }  // namespace
 
-void EncodePage(const Node& node, uint8_t* out) {
+bool EncodePage(const Node& node, uint8_t* out) {
   std::memset(out, 0, kPageSize);
   Put16(out, node.attributes);
   Put16(out + 2, uint16_t(node.count()));
   Put32(out + 4, node.left);
   Put32(out + 8, node.right);
-  if (node.leaf()) {
-    EncodeLeaf(node, out);
-    return;
-  }
+  if (node.leaf()) return EncodeLeaf(node, out);
+  if (node.count() > InteriorCapacity(node.key_length)) return false;
   const int len = node.key_length;
   uint8_t* p = out + kInteriorStart;
   for (int i = 0; i < node.count(); ++i) {
@@ -244,6 +246,7 @@ void EncodePage(const Node& node, uint8_t* out) {
     Put32BE(p + len + 4, node.children[size_t(i)]);
     p += len + 8;
   }
+  return true;
 }
 
 std::string DecodePage(const uint8_t* page, uint32_t offset, int key_length, uint8_t filler, Node& out) {

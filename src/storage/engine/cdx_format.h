@@ -163,8 +163,8 @@ int DuplicateCount(const uint8_t* prev, int prev_trail, const uint8_t* key, int 
 bool Fits(const Node& node);
 int InteriorCapacity(int key_length);
 
-// Encodes a page that fits; `out` is 512 bytes.
-void EncodePage(const Node& node, uint8_t* out);
+// Encodes a page into 512 bytes; false when it does not fit.
+bool EncodePage(const Node& node, uint8_t* out);
 // Decodes and validates a page read at `offset`. Returns an empty string
 // when it is sound, else what is wrong (in Russian, for the damage message).
 std::string DecodePage(const uint8_t* page, uint32_t offset, int key_length, uint8_t filler, Node& out);

@@ -4,6 +4,7 @@
 #include <map>
 #include <mutex>
 #include <random>
+#include <set>
 #include <stdexcept>
 
 #include "base/codepage.h"
@@ -44,11 +45,13 @@ Store::Layout Store::ReadLayout() {
   if (std::string why = DecodeHeader(buffer, true, layout.directory); !why.empty()) Damaged("каталог тегов: " + why);
 
   TagImpl directory(*this, 0, CdxTagSpec{}, layout.directory);
+  std::set<std::string> names;
+  std::set<uint32_t> offsets;
   for (auto& [key, offset] : directory.ListAll()) {
     std::string name = key.substr(0, key.find_last_not_of(' ') + 1);
     if (name.empty() || offset % kPageSize != 0 || offset < kHeaderSize) Damaged("каталог тегов: неверная запись");
-    for (const auto& t : layout.tags)
-      if (t.name == name) Damaged("каталог тегов: тег " + Cp1251ToUtf8(name) + " повторяется");
+    if (!names.insert(name).second || !offsets.insert(offset).second)
+      Damaged("каталог тегов: тег " + Cp1251ToUtf8(name) + " повторяется");
     if (file_->ReadAt(offset, buffer, sizeof buffer) != sizeof buffer) Damaged("заголовок тега за концом файла");
     Layout::Tag tag{std::move(name), offset, {}};
     if (std::string why = DecodeHeader(buffer, false, tag.header); !why.empty())
@@ -98,6 +101,17 @@ void Store::Reload() {
   seen_counter_ = layout.directory.counter;
 }
 
+// After a failed change: cached pages may be ahead of the file, and tag
+// roots too when writing them failed; both are taken from the file again.
+void Store::Recover() {
+  DropCache();
+  try {
+    Reload();
+  } catch (const Exception&) {
+    // The next read reports the damage.
+  }
+}
+
 void Store::Create(const std::vector<CdxTagSpec>& specs) {
   struct Prepared {
     std::string name;
@@ -141,17 +155,16 @@ void Store::Create(const std::vector<CdxTagSpec>& specs) {
   file_->Truncate(0);
   DropCache();
   writing_ = true;
-  alloc_end_ = 0;
+  alloc_end_ = kHeaderSize;  // the directory header takes the first two pages
   Layout layout;
   Header& dir = layout.directory;
   dir.key_length = kDirectoryKeyLength;
   dir.options = kOptCompact | kOptCompound | kOptDirectory;
   dir.counter = counter;
-  const uint32_t dir_offset = AllocateAtEnd(kHeaderSize);
   dir.root = AllocateAtEnd(kPageSize);
   uint8_t header[kHeaderSize];
   EncodeHeader(dir, header);
-  WriteBytes(dir_offset, header, sizeof header);
+  WriteBytes(0, header, sizeof header);
   auto empty_root = [&](uint32_t offset, const Header& h) {
     auto node = std::make_shared<Node>();
     node->offset = offset;
@@ -192,7 +205,7 @@ void Store::BeginWrite() {
   Sync();
   writing_ = true;
   dirty_ = false;
-  alloc_end_ = (file_->Size() + kPageSize - 1) / kPageSize * kPageSize;
+  alloc_end_ = 0;  // taken from the file size at the first allocation
 }
 
 void Store::EndWrite() {
@@ -242,11 +255,16 @@ std::shared_ptr<Node> Store::Read(uint32_t offset, int key_length, uint8_t fille
   Damaged("страница " + std::to_string(offset) + ": " + why);
 }
 
-void Store::Write(const std::shared_ptr<Node>& node) {
+bool Store::TryWrite(const std::shared_ptr<Node>& node) {
   uint8_t page[kPageSize];
-  EncodePage(*node, page);
+  if (!EncodePage(*node, page)) return false;
   WriteBytes(node->offset, page, sizeof page);
   PageCache::Instance().Put(owner_, node->offset, node);
+  return true;
+}
+
+void Store::Write(const std::shared_ptr<Node>& node) {
+  if (!TryWrite(node)) throw std::logic_error("cdx: page does not fit");
 }
 
 void Store::WriteMany(const std::vector<std::shared_ptr<Node>>& nodes) {
@@ -255,7 +273,7 @@ void Store::WriteMany(const std::vector<std::shared_ptr<Node>>& nodes) {
   for (size_t i = 0; i <= nodes.size(); ++i) {
     if (i < nodes.size() && (i == start || nodes[i]->offset == nodes[i - 1]->offset + kPageSize)) {
       run.resize((i - start + 1) * kPageSize);
-      EncodePage(*nodes[i], run.data() + (i - start) * kPageSize);
+      if (!EncodePage(*nodes[i], run.data() + (i - start) * kPageSize)) throw std::logic_error("cdx: page does not fit");
       continue;
     }
     if (!run.empty()) WriteBytes(nodes[start]->offset, run.data(), run.size());
@@ -263,7 +281,7 @@ void Store::WriteMany(const std::vector<std::shared_ptr<Node>>& nodes) {
     if (i == nodes.size()) break;
     start = i;
     run.resize(kPageSize);
-    EncodePage(*nodes[i], run.data());
+    if (!EncodePage(*nodes[i], run.data())) throw std::logic_error("cdx: page does not fit");
   }
 }
 
@@ -281,6 +299,7 @@ void Store::ReadBytes(uint32_t offset, void* data, size_t n) {
 void Store::Forget(uint32_t offset) { PageCache::Instance().Erase(owner_, offset); }
 
 uint32_t Store::AllocateAtEnd(uint32_t bytes) {
+  if (alloc_end_ == 0) alloc_end_ = std::max<uint64_t>((file_->Size() + kPageSize - 1) / kPageSize * kPageSize, kHeaderSize);
   const uint64_t offset = alloc_end_;
   if (offset + bytes >= kNoPage - kPageSize)
     throw EcbException("Файл индекса " + path_ + " превысил допустимый размер", -1);

@@ -52,12 +52,10 @@ class Store {
   template <class F>
   auto Writing(F&& f) -> decltype(f()) {
     RequireWrite();
-    ++version_;
-    dirty_ = true;
     try {
       return f();
     } catch (...) {
-      DropCache();
+      Recover();
       throw;
     }
   }
@@ -65,6 +63,8 @@ class Store {
   // Pages.
   std::shared_ptr<Node> Read(uint32_t offset, int key_length, uint8_t filler);
   std::shared_ptr<Node> Cached(uint32_t offset, int key_length, uint8_t filler);
+  // Writes a page that fits (TryWrite: false, nothing written, when not).
+  bool TryWrite(const std::shared_ptr<Node>& node);
   void Write(const std::shared_ptr<Node>& node);
   // Writes pages, joining neighbouring ones into single writes.
   void WriteMany(const std::vector<std::shared_ptr<Node>>& nodes);
@@ -80,6 +80,7 @@ class Store {
   Layout ReadLayout();
   void Adopt(Layout&& layout);
   void Reload();
+  void Recover();
 
   std::shared_ptr<File> file_;
   std::string path_;

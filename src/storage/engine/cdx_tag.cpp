@@ -324,8 +324,7 @@ bool TagImpl::Insert(std::string_view key_in, uint32_t recno) {
 // longer fits. `append` asks for full left pages: entries arrive at the end.
 void TagImpl::Settle(Path& path, int level, bool append) {
   std::shared_ptr<Node> node = path.nodes[size_t(level)];
-  if (Fits(*node)) {
-    store_.Write(node);
+  if (store_.TryWrite(node)) {
     PropagateLast(path, level);
     return;
   }
@@ -400,14 +399,13 @@ void TagImpl::NewRoot(const std::vector<std::shared_ptr<Node>>& children) {
   root->filler = filler_;
   for (const auto& c : children) root->Insert(root->count(), c->last_key(), c->last_recno(), c->offset);
   root->offset = AllocPage();
-  if (!Fits(*root)) {
+  if (!store_.TryWrite(root)) {
     // Only with the longest keys: more pieces than an interior page holds.
     const auto pieces = Split(root, false);
     for (const auto& piece : pieces) store_.Write(piece);
     NewRoot(pieces);
     return;
   }
-  store_.Write(root);
   root_ = root->offset;
   WriteLinks();
 }
