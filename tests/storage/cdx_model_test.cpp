@@ -8,6 +8,7 @@
 #include <set>
 
 #include "cdx_fixture.h"
+#include "storage/engine/cdx_format.h"
 
 namespace ks::test {
 namespace {
@@ -198,6 +199,42 @@ TEST(CdxBuild, ManyTagsMakeADeeperDirectory) {
     ASSERT_EQ(tag->CheckAndList().size(), 1u);
     EXPECT_EQ(tag->CheckAndList()[0].second, uint32_t(i + 1));
   }
+}
+
+// Levels from the root to a leaf, read from the file's bytes.
+int TreeDepth(const std::filesystem::path& path, uint32_t header, int key_length) {
+  const std::string bytes = ReadFile(path);
+  const auto* base = reinterpret_cast<const uint8_t*>(bytes.data());
+  uint32_t offset = engine::cdx::Get32(base + header);
+  for (int depth = 1;; ++depth) {
+    engine::cdx::Node node;
+    if (!engine::cdx::DecodePage(base + offset, offset, key_length, ' ', node).empty()) return -1;
+    if (node.leaf()) return depth;
+    offset = node.children.front();
+  }
+}
+
+// With 240-byte keys an interior page holds two entries and a leaf one or
+// two keys; inserts that keep landing beside earlier ones must not stack up
+// levels of single-child pages.
+TEST(CdxLongKeys, TreesStayShallow) {
+  CdxFile f({CharTag("T", 240)});
+  std::set<std::pair<std::string, uint32_t>> model;
+  f.Write([&] {
+    for (uint32_t i = 0; i < 3000; ++i) {
+      char head[16];
+      std::snprintf(head, sizeof head, "%010u", i % 2 ? i : 500000000 - i);
+      std::string key(240, 'z');
+      std::memcpy(key.data(), head, 10);
+      ASSERT_TRUE(f.tag("T")->Insert(key, i + 1));
+      model.insert({key, i + 1});
+    }
+  });
+  EXPECT_EQ(f.tag("T")->CheckAndList(), CdxEntries(model.begin(), model.end()));
+  f.Close();
+  const int depth = TreeDepth(f.path(), 1536, 240);
+  EXPECT_GT(depth, 10);
+  EXPECT_LE(depth, 20);
 }
 
 TEST(CdxIndexUse, ChangesOutsideAWriteSectionAreRefused) {

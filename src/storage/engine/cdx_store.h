@@ -15,8 +15,9 @@ namespace ks::engine::cdx {
 
 class TagImpl;
 
-// Deeper than any tree of 512-byte pages can be over a 4 GB file.
-inline constexpr int kMaxDepth = 32;
+// Deeper than any tree this engine builds: the bound that turns a loop of
+// page links into a damage report.
+inline constexpr int kMaxDepth = 64;
 
 using Entries = std::vector<std::pair<std::string, uint32_t>>;
 
@@ -156,6 +157,7 @@ class TagImpl final : public CdxTag {
   // Writing.
   void Descend(const uint8_t* key, uint32_t recno, Path& path);
   void Settle(Path& path, int level, bool append);
+  bool ShiftToNeighbour(Path& path, int level);
   void Rebalance(Path& path, int level);
   void PropagateLast(Path& path, int level);
   std::vector<std::shared_ptr<Node>> Split(const std::shared_ptr<Node>& node, bool append);

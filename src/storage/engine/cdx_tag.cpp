@@ -328,6 +328,7 @@ void TagImpl::Settle(Path& path, int level, bool append) {
     PropagateLast(path, level);
     return;
   }
+  if (level > 0 && !node->leaf() && ShiftToNeighbour(path, level)) return;
   const std::vector<std::shared_ptr<Node>> pieces = Split(node, append);
   for (const auto& piece : pieces) store_.Write(piece);
   if (level == 0) {
@@ -342,6 +343,50 @@ void TagImpl::Settle(Path& path, int level, bool append) {
     parent.Insert(idx + int(k), pieces[k]->last_key(), pieces[k]->last_recno(), pieces[k]->offset);
   const bool parent_append = append && idx + int(pieces.size()) == parent.count() && parent.right == kNoPage;
   Settle(path, level - 1, parent_append);
+}
+
+// Moves the entries an interior page has too many to a neighbour under the
+// same parent that has room. With the longest keys an interior page holds
+// two entries, and splitting alone would pile up levels of pages with a
+// single child; shifting first keeps such trees shallow.
+bool TagImpl::ShiftToNeighbour(Path& path, int level) {
+  const std::shared_ptr<Node> node = path.nodes[size_t(level)];
+  const std::shared_ptr<Node>& parent = path.nodes[size_t(level) - 1];
+  const int idx = path.index[size_t(level) - 1];
+  if (idx >= parent->count() || parent->children[size_t(idx)] != node->offset) store_.Damaged("нарушена ссылка на страницу");
+  const int cap = InteriorCapacity(key_length_);
+  const int extra = node->count() - cap;
+  if (idx > 0) {
+    std::shared_ptr<Node> left = Page(parent->children[size_t(idx) - 1]);
+    if (!left->leaf() && left->right == node->offset && left->count() + extra <= cap) {
+      left->Append(*node, 0, extra);
+      for (int k = 0; k < extra; ++k) node->Erase(0);
+      store_.Write(left);
+      store_.Write(node);
+      parent->SetEntry(idx - 1, left->last_key(), left->last_recno());
+      parent->SetEntry(idx, node->last_key(), node->last_recno());
+      store_.Write(parent);
+      PropagateLast(path, level - 1);
+      return true;
+    }
+  }
+  if (idx + 1 < parent->count()) {
+    std::shared_ptr<Node> right = Page(parent->children[size_t(idx) + 1]);
+    if (!right->leaf() && node->right == right->offset && right->count() + extra <= cap) {
+      for (int k = 0; k < extra; ++k) {
+        const int last = node->count() - 1;
+        right->Insert(0, node->key(last), node->recnos[size_t(last)], node->children[size_t(last)]);
+        node->Erase(last);
+      }
+      store_.Write(right);
+      store_.Write(node);
+      parent->SetEntry(idx, node->last_key(), node->last_recno());
+      store_.Write(parent);
+      PropagateLast(path, level - 1);
+      return true;
+    }
+  }
+  return false;
 }
 
 // Cuts an overfull page into pages that fit: the first keeps its place, the
