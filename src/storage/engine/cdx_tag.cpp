@@ -2,7 +2,7 @@
 //
 // Interior entries carry the key and record number of their child's last
 // entry, so a search for (key, recno) follows the first interior entry not
-// below it. Leaves are chained both ways at every level. Walking checks at
+// below it. Pages are chained both ways at every level. Walking checks at
 // each step to another page that entries keep rising, so a damaged chain
 // can neither loop nor run off into foreign pages.
 #include <algorithm>
