@@ -79,7 +79,6 @@ class CdxFile {
   engine::CdxIndex& index() { return *index_; }
   engine::CdxTag* tag(const std::string& name) { return index_->Tag(name); }
   const std::filesystem::path& path() const { return path_; }
-  const TempDir& dir() const { return dir_; }
   void Close() {
     index_.reset();
     file_.reset();
