@@ -699,6 +699,12 @@ bool Table::LockedByOther(uint32_t recno) const {
   return recno != 0 && dbf_->file().LockedByOther(kLockRecord + recno);
 }
 
+bool Table::LockTable(int timeout_ms) {
+  return dbf_->file().Lock(kLockTable, LockMode::Exclusive, timeout_ms);
+}
+
+void Table::UnlockTable() { dbf_->file().Unlock(kLockTable, LockMode::Exclusive); }
+
 // --- Maintenance ----------------------------------------------------------------------
 
 void Table::RequireExclusive(const char* what) {
