@@ -29,8 +29,8 @@ std::string WithDbfExtension(const std::string& table_name) {
 }
 
 // Runs `apply(row, existed)` on the counter row `name`: an existing row is
-// read afresh under its record lock; a missing one is appended (with
-// TBLNAME set) under the table lock.
+// read afresh under its record lock (and written only when `apply` returns
+// true); a missing one is appended (with TBLNAME set) under the table lock.
 template <class Apply>
 void WithCounterRow(TCBDataSet& lines, const std::string& name, Apply apply) {
   const std::string key = CounterKey(name);
@@ -63,8 +63,8 @@ void WithCounterRow(TCBDataSet& lines, const std::string& name, Apply apply) {
     if (lines.LockRecord()) {
       try {
         lines.Edit();  // reads the row afresh, under our lock
-        apply(lines, true);
-        lines.Post();
+        if (apply(lines, true)) lines.Post();
+        else lines.Cancel();
       } catch (...) {
         lines.Cancel();
         lines.UnlockAll();
@@ -92,8 +92,11 @@ int32_t ReadSpecial(TCBDataSet& lines, const char* name) {
 }
 
 void WriteSpecial(TCBDataSet& lines, const char* name, int32_t value) {
-  WithCounterRow(lines, name,
-                 [&](TCBDataSet& row, bool) { row.FieldByName("NEXTUID").SetAsInteger(value); });
+  WithCounterRow(lines, name, [&](TCBDataSet& row, bool existed) {
+    if (existed && !row.FieldByName("NEXTUID").IsNull() && NextOf(row) == value) return false;
+    row.FieldByName("NEXTUID").SetAsInteger(value);
+    return true;
+  });
 }
 
 // The floor of a table's counter: its highest UID + 1, at least 1000.
@@ -111,7 +114,9 @@ int32_t CounterFloor(TCBDataSet& table) {
 void SetCounter(TCBDataSet& lines, const std::string& name, int32_t floor, bool raise_only) {
   WithCounterRow(lines, RuUpper(name), [&](TCBDataSet& row, bool existed) {
     const int32_t value = existed && raise_only ? std::max(NextOf(row), floor) : floor;
+    if (existed && !row.FieldByName("NEXTUID").IsNull() && NextOf(row) == value) return false;
     row.FieldByName("NEXTUID").SetAsInteger(value);
+    return true;
   });
 }
 
@@ -134,6 +139,7 @@ int32_t GetNextUID(TCBDataSet& lines, const std::string& table_name) {
   WithCounterRow(lines, name, [&](TCBDataSet& row, bool existed) {
     uid = existed ? std::max(NextOf(row), kFirstUID) : kFirstUID;
     row.FieldByName("NEXTUID").SetAsInteger(uid + 1);
+    return true;
   });
   return uid;
 }
@@ -155,6 +161,7 @@ int32_t ReadOrCreateDbgid(TCBDataSet& lines) {
   WithCounterRow(lines, "DBGID", [&](TCBDataSet& row, bool existed) {
     id = existed ? NextOf(row) : drawn;
     row.FieldByName("NEXTUID").SetAsInteger(id);
+    return !existed;
   });
   return id;
 }

@@ -156,7 +156,8 @@ void Table::OpenFiles(const fs::path& path, const OpenOptions& options) {
       if (!memo) throw ECBOpenFile("Ошибка открытия файла " + fpt.string(), -60);
       fpt_ = std::make_unique<FptFile>(memo, &dbf_->file());
     }
-    if (options.open_index) OpenIndexFile();
+    // Only a table whose header says it has a production index opens one.
+    if (options.open_index && (dbf_->flags() & 1)) OpenIndexFile();
   } catch (...) {
     dbf_->file().Unlock(kLockInUse, use);
     throw;
