@@ -98,6 +98,7 @@ class File {
   bool read_only_;
   dev_t dev_;
   ino_t ino_;
+  pid_t owner_;  // the process that opened it
   std::map<uint64_t, Holders> holders_;
 };
 
