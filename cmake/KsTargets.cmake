@@ -6,6 +6,10 @@
 #
 # ks_gtest(<subsystem> [DEPS <targets>...])
 #   One GoogleTest program per test folder, its cases discovered by CTest.
+#
+# ks_embed_resource(<target> <file> <function>)
+#   Builds <file>'s bytes into <target> as `std::string_view ks::<function>()`
+#   (a source generated at build time; a header of the target declares it).
 
 function(ks_library name)
   cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
@@ -29,4 +33,18 @@ function(ks_gtest subsystem)
     WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
     PROPERTIES ENVIRONMENT "KS_SOURCE_DIR=${PROJECT_SOURCE_DIR};QT_QPA_PLATFORM=offscreen"
     TEST_PREFIX "${subsystem}.")
+endfunction()
+
+function(ks_embed_resource target file function)
+  get_filename_component(input ${file} ABSOLUTE)
+  set(output ${CMAKE_CURRENT_BINARY_DIR}/${function}.cpp)
+  set(script ${PROJECT_SOURCE_DIR}/cmake/EmbedResource.cmake)
+  add_custom_command(
+    OUTPUT ${output}
+    COMMAND ${CMAKE_COMMAND} -DINPUT=${input} -DOUTPUT=${output} -DFUNCTION=${function}
+            -P ${script}
+    DEPENDS ${input} ${script}
+    COMMENT "Embedding ${file}"
+    VERBATIM)
+  target_sources(${target} PRIVATE ${output})
 endfunction()

@@ -2,9 +2,11 @@
 #include <iostream>
 
 #include "shell/cli.h"
+#include "shell/cli_money.h"
 
 int main(int argc, char** argv) {
   ks::CliRegistry registry;
+  ks::RegisterMoneyCommands(registry);
   return ks::RunCli(std::vector<std::string>(argv + 1, argv + argc), registry,
                     std::filesystem::absolute(argv[0]), std::cout, std::cerr);
 }

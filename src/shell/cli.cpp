@@ -1,5 +1,6 @@
 #include "shell/cli.h"
 
+#include <algorithm>
 #include <iostream>
 
 #include "base/errors.h"
@@ -24,6 +25,36 @@ const CliCommand* CliRegistry::Find(const std::string& name) const {
   for (const CliCommand& c : commands_)
     if (c.name == name) return &c;
   return nullptr;
+}
+
+std::optional<std::string> CliArgs::Option(const std::string& name) const {
+  for (const auto& [n, v] : options)
+    if (n == name) return v;
+  return std::nullopt;
+}
+
+CliArgs ParseCliArgs(const std::vector<std::string>& args, const std::vector<std::string>& value_options,
+                     const std::vector<std::string>& flag_options) {
+  auto known = [](const std::vector<std::string>& list, const std::string& a) {
+    return std::find(list.begin(), list.end(), a) != list.end();
+  };
+  CliArgs out;
+  for (size_t i = 0; i < args.size(); ++i) {
+    const std::string& a = args[i];
+    if (a.size() > 2 && a.compare(0, 2, "--") == 0) {
+      if (known(flag_options, a)) {
+        out.options.emplace_back(a, "");
+      } else if (known(value_options, a)) {
+        if (i + 1 >= args.size()) throw CliUsageError("Параметр " + a + " требует значения");
+        out.options.emplace_back(a, args[++i]);
+      } else {
+        throw CliUsageError("Неизвестный параметр " + a);
+      }
+      continue;
+    }
+    out.positional.push_back(a);
+  }
+  return out;
 }
 
 namespace {

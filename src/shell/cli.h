@@ -30,6 +30,19 @@ class CliUsageError : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
+// A command's arguments: options ("--name value" or "--flag") and the
+// positional arguments, in order. An unknown option or a missing value is a
+// CliUsageError.
+struct CliArgs {
+  std::vector<std::pair<std::string, std::string>> options;
+  std::vector<std::string> positional;
+
+  std::optional<std::string> Option(const std::string& name) const;
+  bool Flag(const std::string& name) const { return Option(name).has_value(); }
+};
+CliArgs ParseCliArgs(const std::vector<std::string>& args, const std::vector<std::string>& value_options,
+                     const std::vector<std::string>& flag_options = {});
+
 struct CliCommand {
   std::string name;
   std::string usage;    // "words [--currency NAME] AMOUNT"

@@ -15,10 +15,16 @@
 // Concurrency: the caller holds the table's index lock around every call
 // (shared for reads, exclusive for writes) and calls BeginRead() or
 // BeginWrite() right after taking it and EndWrite() before releasing an
-// exclusive hold. Pages are written through to the file at once.
+// exclusive hold. Changes outside BeginWrite/EndWrite throw
+// std::logic_error. Pages are written through to the file at once. All
+// CdxIndex objects of the process over one File share one state (tag roots,
+// cached pages), so they always agree; one thread at a time uses them.
 //
 // Damage (a page that fails validation after one re-read, a pointer past
-// the end of file, a loop) throws CdxDamaged.
+// the end of file, a loop) throws CdxDamaged ("Ошибка чтения файла <path>:
+// <what>", code -70). Every offset, count and length read from the file is
+// checked before use, and walks check that entries keep rising from page to
+// page, so damage never reads out of bounds or loops.
 #pragma once
 
 #include <cstdint>
@@ -98,12 +104,19 @@ class CdxIndex {
   virtual void EndWrite() = 0;
 
   // Bulk load used by index creation and reindex: entries sorted by
-  // (key, recno) for one tag, written bottom-up into a fresh tree.
+  // (key, recno) for one tag, written bottom-up into a fresh tree of full
+  // pages (inside BeginWrite/EndWrite). Keys are cut or padded to the key
+  // length; unsorted input is sorted; a unique tag keeps the first record
+  // of each key. The old tree's pages are reused.
   virtual void BuildTag(CdxTag* tag, std::vector<std::pair<std::string, uint32_t>>&& sorted) = 0;
 
   // Cached pages dropped (also done by BeginRead/BeginWrite when the change
   // counter moved).
   virtual void DropCache() = 0;
+
+  // Memory bound of the page cache that all indexes of the process share
+  // (16 MB by default).
+  static void SetCacheCapacity(size_t bytes);
 };
 
 class CdxTag {
@@ -112,7 +125,10 @@ class CdxTag {
   virtual const CdxTagSpec& spec() const = 0;
 
   // Walking in the tag's logical order (descending tags walk their stored
-  // ascending order backwards). Each returns false at the end.
+  // ascending order backwards; duplicates then come by falling record
+  // number). Each returns false at the end: First/Last then leave `pos`
+  // invalid, Next/Prev leave it where it was. Next/Prev of an invalid
+  // position return false.
   virtual bool First(CdxPosition& pos) = 0;
   virtual bool Last(CdxPosition& pos) = 0;
   virtual bool Next(CdxPosition& pos) = 0;
@@ -120,14 +136,16 @@ class CdxTag {
 
   // Seek in logical order: the first entry whose key, cut to the length of
   // `key`, is equal (kSeekFound) or comes after it in logical order
-  // (kSeekAfter); kSeekEof when there is none. A key longer than the key
-  // length is cut; a Numeric key is the 8-byte form.
+  // (kSeekAfter); kSeekEof (and `pos` invalid) when there is none. A key
+  // longer than the key length is cut; a Numeric key is the 8-byte form.
   virtual int Seek(std::string_view key, CdxPosition& pos) = 0;
-  // Whether (key, recno) is in the tag; positions on it when it is.
+  // Whether (key, recno) is in the tag; positions on it when it is. Keys
+  // shorter than the key length are padded (blanks, or 0x00 for Numeric).
   virtual bool Find(std::string_view key, uint32_t recno, CdxPosition& pos) = 0;
 
   // Writes (inside BeginWrite/EndWrite). Insert returns false, changing
-  // nothing, when the tag is unique and the key is present.
+  // nothing, when the tag is unique and the key is present, or when the
+  // very entry (key, recno) is present.
   virtual bool Insert(std::string_view key, uint32_t recno) = 0;
   // Removes the entry; false when it was not there.
   virtual bool Remove(std::string_view key, uint32_t recno) = 0;

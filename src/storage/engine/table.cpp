@@ -84,10 +84,7 @@ CdxTagSpec SpecOf(const TagDef& def, const Expression& key) {
   s.descending = def.descending;
   s.kind = key.type() == ExprType::Character || key.type() == ExprType::Logical ? KeyKind::Character
                                                                                  : KeyKind::Numeric;
-  s.key_length = key.KeyLength();
-  if (s.key_length < 1 || s.key_length > 240)
-    throw ExprError("Недопустимая длина ключа индекса " + def.name + ": " +
-                    std::to_string(s.key_length));
+  s.key_length = CheckedKeyLength(key);
   return s;
 }
 

@@ -1,0 +1,1 @@
+ks_fuzz_target(cdx DEPS ks_storage)

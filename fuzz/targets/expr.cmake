@@ -1,0 +1,1 @@
+ks_fuzz_target(expr DEPS ks_storage)
