@@ -272,6 +272,31 @@ void Table::CreateIndex(const fs::path& dbf_path, const std::vector<TagDef>& tag
   table->dbf_->file().WriteAt(28, &flags, 1);
 }
 
+bool Table::FixRecordCount(const fs::path& dbf_path) {
+  auto file = File::Open(dbf_path);
+  if (!file) return false;
+  if (!file->TryLock(kLockInUse, LockMode::Exclusive)) return false;
+  try {
+    uint8_t h[12];
+    file->ReadExactAt(0, h, sizeof h);
+    const uint32_t header = h[8] | h[9] << 8;
+    const uint32_t width = h[10] | h[11] << 8;
+    const uint64_t size = file->Size();
+    if (width == 0 || header == 0 || size < header)
+      throw ECBReadFile("Ошибка чтения файла " + dbf_path.string(), -70);
+    const uint32_t count = static_cast<uint32_t>((size - header) / width);
+    uint8_t c[4];
+    for (int i = 0; i < 4; ++i) c[i] = static_cast<uint8_t>(count >> (8 * i));
+    file->WriteAt(4, c, 4);
+    file->Sync();
+  } catch (...) {
+    file->Unlock(kLockInUse, LockMode::Exclusive);
+    throw;
+  }
+  file->Unlock(kLockInUse, LockMode::Exclusive);
+  return true;
+}
+
 // --- Tags --------------------------------------------------------------------
 
 std::vector<TagDef> Table::Tags() const {
@@ -351,8 +376,15 @@ void Table::Go(uint32_t recno) {
     index_->BeginRead();
     const ImageRecord rec(record_, recno);
     const CompiledTag& ct = tags_[tag_];
-    if (!ct.filter || ct.filter->EvaluateBool(rec)) ct.tag->Find(ct.key->EvaluateKey(rec), recno, pos_);
-    else pos_ = {};
+    const std::string key = ct.key->EvaluateKey(rec);
+    if ((ct.filter && !ct.filter->EvaluateBool(rec)) || !ct.tag->Find(key, recno, pos_)) {
+      // A record outside the tag (deleted, filtered out) still has a place
+      // in its order: steps go to its neighbours there.
+      pos_ = {};
+      pos_.key = key;
+      pos_.recno = recno;
+      pos_.valid = true;
+    }
   }
 }
 
@@ -666,6 +698,12 @@ void Table::UnlockAll() {
 bool Table::LockedByOther(uint32_t recno) const {
   return recno != 0 && dbf_->file().LockedByOther(kLockRecord + recno);
 }
+
+bool Table::LockTable(int timeout_ms) {
+  return dbf_->file().Lock(kLockTable, LockMode::Exclusive, timeout_ms);
+}
+
+void Table::UnlockTable() { dbf_->file().Unlock(kLockTable, LockMode::Exclusive); }
 
 // --- Maintenance ----------------------------------------------------------------------
 

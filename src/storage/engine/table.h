@@ -62,6 +62,11 @@ class Table {
                      const std::vector<TagDef>& tags);
   // Rebuilds the table's production index from its records (exclusive).
   static void CreateIndex(const std::filesystem::path& dbf_path, const std::vector<TagDef>& tags);
+  // A .dbf shorter than its header claims gets the count of the whole
+  // records it holds (the bytes of a cut-off last record stay in the file
+  // and are overwritten by the next append). Needs exclusive use; returns
+  // false when another program has the table open.
+  static bool FixRecordCount(const std::filesystem::path& dbf_path);
 
   ~Table();
   Table(const Table&) = delete;
@@ -143,6 +148,9 @@ class Table {
   const std::vector<uint32_t>& held_locks() const { return held_; }
   // Another program holds the record's lock.
   bool LockedByOther(uint32_t recno) const;
+  // The table-wide lock, waited for up to `timeout_ms`.
+  bool LockTable(int timeout_ms);
+  void UnlockTable();
 
   // Removes every record (exclusive use).
   void Zap();
