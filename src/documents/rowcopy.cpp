@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
-#include <type_traits>
 
 #include "base/errors.h"
 #include "base/numtext.h"
+#include "base/rawform.h"
 
 namespace ks {
 namespace {
@@ -31,34 +31,20 @@ std::string FixedText(double x) {
   throw Exception("Неверное число в скопированных строках: \"" + std::string(raw) + "\"");
 }
 
-template <class T>
-T ParseWhole(std::string_view raw, std::chars_format format = std::chars_format::general) {
-  const std::string_view digits = raw.substr(1);
-  T value{};
-  std::from_chars_result r;
-  if constexpr (std::is_floating_point_v<T>)
-    r = std::from_chars(digits.data(), digits.data() + digits.size(), value, format);
-  else
-    r = std::from_chars(digits.data(), digits.data() + digits.size(), value);
-  if (digits.empty() || r.ec != std::errc() || r.ptr != digits.data() + digits.size())
-    BadNumber(raw);
-  if constexpr (std::is_floating_point_v<T>)
-    if (!std::isfinite(value)) BadNumber(raw);
+double FixedNumber(std::string_view raw) {
+  const std::string_view t = raw.substr(1);
+  double value = 0;
+  const auto r = std::from_chars(t.data(), t.data() + t.size(), value, std::chars_format::fixed);
+  if (r.ec != std::errc() || r.ptr != t.data() + t.size() || !std::isfinite(value)) BadNumber(raw);
   return value;
 }
 
-std::string Escaped(std::string_view text) {
-  std::string out;
-  out.reserve(text.size());
-  for (char c : text) out += c == '\r' ? '\x01' : c == '\n' ? '\x02' : c;
-  return out;
-}
-
-std::string Unescaped(std::string_view text) {
-  std::string out;
-  out.reserve(text.size());
-  for (char c : text) out += c == '\x01' ? '\r' : c == '\x02' ? '\n' : c;
-  return out;
+int64_t WholeNumber(std::string_view raw) {
+  const std::string_view t = raw.substr(1);
+  int64_t value = 0;
+  const auto r = std::from_chars(t.data(), t.data() + t.size(), value);
+  if (r.ec != std::errc() || r.ptr != t.data() + t.size()) BadNumber(raw);
+  return value;
 }
 
 std::vector<std::string_view> Split(std::string_view text, std::string_view separator) {
@@ -84,9 +70,10 @@ void AppendLine(std::string& out, const std::vector<std::string>& items) {
   out += kBreak;
 }
 
-// An empty line holds no items (a block without fields).
-std::vector<std::string_view> Items(std::string_view line) {
-  if (line.empty()) return {};
+// The items of a line; an empty line holds none when none are expected (a
+// block without fields), and else one empty item (a single Null value).
+std::vector<std::string_view> Items(std::string_view line, bool none_expected) {
+  if (line.empty() && none_expected) return {};
   return Split(line, "\t");
 }
 
@@ -102,7 +89,11 @@ std::string ksVarToRaw(const Value& value) {
     case ValueType::Empty: return {};
     case ValueType::Integer: return "I" + std::to_string(value.AsInt());
     case ValueType::Float: return "F" + FixedText(value.AsFloat());
-    case ValueType::String: return "S" + Escaped(value.AsString());
+    case ValueType::String: {
+      std::string raw = StrToRaw(value.AsString());  // line breaks escaped as in "C"
+      raw[0] = 'S';
+      return raw;
+    }
     case ValueType::Boolean: return value.AsBool() ? "BT" : "BF";
     case ValueType::Date: break;
   }
@@ -113,9 +104,9 @@ Value ksRawToVar(std::string_view raw) {
   if (raw.empty()) return Value();
   switch (raw[0]) {
     case 'B': return Value(raw.substr(1) == "T");
-    case 'F': return Value(ParseWhole<double>(raw, std::chars_format::fixed));
-    case 'I': return Value(ParseWhole<int64_t>(raw));
-    case 'S': return Value(Unescaped(raw.substr(1)));
+    case 'F': return Value(FixedNumber(raw));
+    case 'I': return Value(WholeNumber(raw));
+    case 'S': return Value(RawToStr(raw));
     default: throw Exception("unsupported variant type for ksRawToVar");
   }
 }
@@ -152,9 +143,9 @@ std::optional<RowBlock> DecodeRowBlock(std::string_view text, int64_t database_i
   RowBlock block;
   block.database_id = database_id;
   block.row_set = std::string(row_set);
-  for (std::string_view name : Items(lines[2])) block.fields.emplace_back(name);
+  for (std::string_view name : Items(lines[2], true)) block.fields.emplace_back(name);
   for (size_t i = 3; i < lines.size(); ++i) {
-    const std::vector<std::string_view> raws = Items(lines[i]);
+    const std::vector<std::string_view> raws = Items(lines[i], block.fields.empty());
     const std::string row_name = "строка " + std::to_string(i - 2);
     if (raws.size() != block.fields.size())
       Damaged(row_name + ": значений " + std::to_string(raws.size()) + ", а полей " +

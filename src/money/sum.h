@@ -185,8 +185,6 @@ class TKSSum {
   void Reset();
   // Adds the cost's current results into the item of its currency.
   void AddCost(const TKSCost& cost);
-  // The item that a cost is added to.
-  TKSCurrItem& ItemForCost(int cost_curr_id);
 
   // --- Stored form ------------------------------------------------------------
   // From the DOC row and the document's DOCCRATE rows; the properties are
@@ -203,6 +201,7 @@ class TKSSum {
 
  private:
   void Changed();
+  TKSCurrItem& ItemForCost(int cost_curr_id);
   std::string AmountInFigures(const TKSCurrItem& item, double amount) const;
   CurrencyWords WordsOf(int curr_id) const;
 

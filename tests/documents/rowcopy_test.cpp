@@ -41,7 +41,9 @@ TEST(RowCopyRaw, ValueForms) {
   };
   for (const Case& c : cases) {
     EXPECT_EQ(ksVarToRaw(c.value), c.raw);
-    if (!c.value.IsEmpty()) EXPECT_EQ(ksRawToVar(c.raw), c.value) << c.raw;
+    if (!c.value.IsEmpty()) {
+      EXPECT_EQ(ksRawToVar(c.raw), c.value) << c.raw;
+    }
   }
 }
 
@@ -109,6 +111,16 @@ TEST(RowCopyBlock, EmptyBlockAndMissingFinalBreak) {
   const auto back = DecodeRowBlock(EncodeRowBlock(empty), 77, "goods");
   ASSERT_TRUE(back);
   EXPECT_TRUE(back->rows.empty());
+  // One field with no value is an empty line, not an empty row.
+  RowBlock single{77, "goods", {"PRICE"}, {{Value()}, {Value(1.5)}}};
+  const auto one = DecodeRowBlock(EncodeRowBlock(single), 77, "goods");
+  ASSERT_TRUE(one);
+  EXPECT_EQ(one->rows, single.rows);
+  // No fields at all.
+  RowBlock bare{77, "goods", {}, {{}, {}}};
+  const auto none = DecodeRowBlock(EncodeRowBlock(bare), 77, "goods");
+  ASSERT_TRUE(none);
+  EXPECT_EQ(none->rows.size(), 2u);
   const auto last = DecodeRowBlock("77\r\ngoods\r\nA\tB\r\nI1\tSx", 77, "goods");
   ASSERT_TRUE(last);
   EXPECT_EQ(last->rows.at(0).at(1), Value("x"));
