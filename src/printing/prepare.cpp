@@ -163,6 +163,7 @@ class Preparer : public IEvalContext {
   struct BandLayout {
     std::vector<PageItem> items;
     double height = 0;
+    std::vector<size_t> stretched;  // items of growing text boxes
   };
   using Snapshot = std::unordered_map<std::string, Value>;
 
@@ -364,6 +365,12 @@ class Preparer : public IEvalContext {
         RethrowAt("Объект", BaseOf(object).name);
       }
     }
+    // Growing boxes reach down to the band's bottom, so that the cells of a
+    // table row stay as high as its highest cell.
+    for (size_t i : layout.stretched) {
+      RectMM& box = std::get<PageText>(layout.items[i]).box;
+      box.height = std::max(box.height, layout.height - box.y);
+    }
     return layout;
   }
 
@@ -409,6 +416,7 @@ class Preparer : public IEvalContext {
     if (t.stretch) {
       item.box.height = std::max(t.box.height, lines.needed_height);
       layout.height = std::max(layout.height, t.box.y + item.box.height);
+      layout.stretched.push_back(layout.items.size());
     }
     item.font = font;
     item.frame = t.frame;

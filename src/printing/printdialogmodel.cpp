@@ -69,15 +69,17 @@ void PrintDialogModel::Preview() {
 
 void PrintDialogModel::Design() {
   if (!DesignEnabled()) return;
-  const std::string name = SelectedName();
   const bool ours = SelectedKind() == kDeviceReport;
-  document_.SetReportName(name);
+  document_.SetReportName(SelectedName());
   document_.Design();
-  if (ours) {
-    document_.RefreshTemplates();
-    selected_ = Count() > 0 ? 0 : -1;
-    SelectByName(name);
-  }
+  if (ours) Rescan();
+}
+
+void PrintDialogModel::Rescan() {
+  const std::string name = SelectedName();
+  document_.RefreshTemplates();
+  selected_ = Count() > 0 ? 0 : -1;
+  SelectByName(name);
 }
 
 void PrintDialogModel::PrinterSetup() { Reports().Backend().PrinterSetup(); }

@@ -45,6 +45,8 @@ class PrintDialogModel {
   // "Редактор": opens the template; for our templates the list is
   // rescanned afterwards, keeping the selection by name.
   void Design();
+  // Lists the templates again, keeping the selection by name.
+  void Rescan();
   void PrinterSetup();
   // "Настройка шрифта": `dialog` edits name and size and returns true when
   // confirmed; the object takes them then.

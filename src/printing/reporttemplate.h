@@ -54,7 +54,9 @@ struct TextObject : ObjectBase {
   HAlign align = HAlign::Left;
   VAlign valign = VAlign::Top;
   bool wrap = true;
-  bool stretch = false;  // grows (and its band) to show all lines
+  // Grows (and its band) to show all lines, and reaches down to the band's
+  // bottom when another box made the band higher.
+  bool stretch = false;
   double padding = 0.5;
   Frame frame;
   Color fill = kNoColor;

@@ -31,14 +31,18 @@ TEST(PrepareTest, MasterBandSplitsAcrossPagesWithHeadersAndPageNofM) {
   for (size_t p = 0; p < report.pages.size(); ++p) {
     const std::vector<std::string> texts = Texts(report.pages[p]);
     size_t i = 0;
-    if (p == 0) EXPECT_EQ(texts[i++], "Список");
+    if (p == 0) {
+      EXPECT_EQ(texts[i++], "Список");
+    }
     EXPECT_EQ(texts[i++], "Наименование") << "page " << p + 1;
     while (i < texts.size() && texts[i].find(". Строка ") != std::string::npos) {
       EXPECT_EQ(texts[i], std::to_string(next_row) + ". Строка " + std::to_string(next_row));
       ++next_row;
       ++i;
     }
-    if (p + 1 == report.pages.size()) EXPECT_EQ(texts[i++], "Всего 200");
+    if (p + 1 == report.pages.size()) {
+      EXPECT_EQ(texts[i++], "Всего 200");
+    }
     ASSERT_LT(i, texts.size());
     EXPECT_EQ(texts[i++], "Страница " + std::to_string(p + 1) + " из 17");
     EXPECT_EQ(i, texts.size());
@@ -138,6 +142,7 @@ TEST(PrepareTest, WordWrapInsideAFixedBoxAndStretch) {
     <band type="title" height="10">
       <text name="Фикс" x="0" y="0" width="20" height="8" padding="0" frame="all">один два три четыре пять</text>
       <text name="Рост" x="30" y="0" width="20" height="8" padding="0" stretch="true">один два три четыре пять</text>
+      <text name="Сосед" x="60" y="2" width="20" height="4" padding="0" stretch="true">x</text>
     </band>
     <band type="summary" height="5"><text name="Ниже" x="0" y="0" width="80" height="5">ниже</text></band>
   )"));
@@ -151,6 +156,8 @@ TEST(PrepareTest, WordWrapInsideAFixedBoxAndStretch) {
   const PageText* grown = FindText(page, "Рост");
   EXPECT_EQ(grown->lines.size(), 3u);
   EXPECT_DOUBLE_EQ(grown->box.height, 12);
+  // A growing neighbour reaches down to the band's new bottom.
+  EXPECT_DOUBLE_EQ(FindText(page, "Сосед")->box.height, 10);
   // The title band grew to 12 mm, so the summary starts at 10 + 12.
   EXPECT_DOUBLE_EQ(FindText(page, "Ниже")->box.y, 22);
 }
