@@ -13,7 +13,11 @@
 #include "documents/kinds.h"
 #include "forms/frmabout.h"
 #include "forms/frmmain.h"
+#include "forms/qtreportbackend.h"
 #include "forms/qtui.h"
+#include "printing/reportdevice.h"
+#include "printing/reportmodule.h"
+#include "printing/standardfunctions.h"
 #include "shell/appstate.h"
 #include "shell/commandline.h"
 #include "shell/loadsettings.h"
@@ -68,6 +72,14 @@ int main(int argc, char** argv) {
   state.program_folder = FindProgramFolder(QCoreApplication::applicationFilePath().toStdString());
   QApplication::setApplicationName(QString::fromUtf8(state.title.c_str()));
   RegisterDocumentKinds(Kinds());
+  QtReportBackend report_backend;
+  TdtmReports& reports = Reports();
+  RegisterPrintDevices(reports);
+  report::RegisterStandardFunctions(reports.functions);
+  reports.backend = &report_backend;
+  reports.reports_folder = [] { return App().ReportsFolder(); };
+  reports.shipped_templates =
+      ShippedTemplatesFolder(QCoreApplication::applicationFilePath().toStdString());
 
   try {
     LoadSettings(Kinds());
@@ -87,8 +99,10 @@ int main(int argc, char** argv) {
   host.shutdown = [] { SaveSettings(); };
   TfrmMain window(Kinds(), host);
   ui.SetParentWindow(&window);
+  report_backend.SetParentWindow(&window);
   window.show();
   const int rc = app.exec();
+  reports.backend = nullptr;
   SetUI(nullptr);
   return rc;
 }
