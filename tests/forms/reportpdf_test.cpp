@@ -1,5 +1,6 @@
 // The page model painted to PDF and pictures: the text must be in the
 // file (Cyrillic included), the fonts embedded, the sheet sizes kept.
+#include <QPrinter>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -132,6 +133,23 @@ class ReportPdfTest : public QObject {
     const QString info = Run(pdfinfo, {"-f", "1", "-l", "2", dir.filePath("a.pdf")});
     QVERIFY2(info.contains(QRegularExpression("Page\\s+1 size:\\s+84[12](\\.\\d+)? x 59[56](\\.\\d+)?")), qPrintable(info));
     QVERIFY2(info.contains(QRegularExpression("Page\\s+2 size:\\s+283(\\.\\d+)? x 14[12](\\.\\d+)?")), qPrintable(info));
+  }
+
+  void printerGetsEveryPageAsOneTitledJob() {
+    const QString pdfinfo = QStandardPaths::findExecutable("pdfinfo");
+    const QString pdftotext = QStandardPaths::findExecutable("pdftotext");
+    if (pdfinfo.isEmpty() || pdftotext.isEmpty()) QSKIP("poppler-utils is not installed");
+    const report::PreparedReport report = Prepare(80);
+    QTemporaryDir dir;
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(dir.filePath("job.pdf"));
+    PrintReport(printer, report, QStringLiteral("Documentor document"), false);
+    const QString info = Run(pdfinfo, {dir.filePath("job.pdf")});
+    QVERIFY2(info.contains(QRegularExpression("Title:\\s+Documentor document")), qPrintable(info));
+    QVERIFY(info.contains(QRegularExpression("Pages:\\s+3")));
+    QVERIFY(info.contains(QRegularExpression("Page size:\\s+59[56](\\.\\d+)? x 84[12](\\.\\d+)?")));
+    QVERIFY(Run(pdftotext, {dir.filePath("job.pdf"), "-"}).contains(QStringLiteral("Страница 2 из 3")));
   }
 
   void pagePictureShowsTextAndBarcode() {
