@@ -4,9 +4,8 @@
 #include <QIcon>
 #include <QStyle>
 
-#include "base/errors.h"
-#include "base/userinterface.h"
 #include "forms/frmfontsetup.h"
+#include "forms/guarded.h"
 #include "ui_frmokprint.h"
 
 namespace ks {
@@ -41,16 +40,17 @@ TfrmOKPrint::TfrmOKPrint(IKSDocument& document, const std::string& report_name, 
   connect(ui_->lbxReports, &QListWidget::itemDoubleClicked, this, [this] { ui_->btnPrint->click(); });
   connect(ui_->edtCopies, &QSpinBox::valueChanged, this, [this](int n) { model_.SetCopies(n); });
   connect(ui_->btnPrint, &QPushButton::clicked, this, [this] {
-    if (Guarded([this] { model_.Print(); })) accept();
+    if (RunGuarded([this] { model_.Print(); })) accept();
   });
-  connect(ui_->btnPreview, &QPushButton::clicked, this, [this] { Guarded([this] { model_.Preview(); }); });
+  connect(ui_->btnPreview, &QPushButton::clicked, this,
+          [this] { RunGuarded([this] { model_.Preview(); }); });
   connect(ui_->btnDesign, &QPushButton::clicked, this, [this] {
-    Guarded([this] { model_.Design(); });
+    RunGuarded([this] { model_.Design(); });
     FillList();
     rescan_on_activate_ = true;  // the editor may save a new template later
   });
   connect(ui_->btnPrinterSetup, &QPushButton::clicked, this,
-          [this] { Guarded([this] { model_.PrinterSetup(); }); });
+          [this] { RunGuarded([this] { model_.PrinterSetup(); }); });
   connect(ui_->btnFontSetup, &QPushButton::clicked, this, [this] {
     model_.FontSetup([this](std::string& name, int& size) {
       return TfrmFontSetup::Execute(name, size, this);
@@ -66,18 +66,6 @@ bool TfrmOKPrint::Execute(IKSDocument& document, const std::string& report_name,
   return dialog.exec() == QDialog::Accepted;
 }
 
-template <typename F>
-bool TfrmOKPrint::Guarded(F&& work) {
-  try {
-    work();
-    return true;
-  } catch (const EAbort&) {
-  } catch (const std::exception& e) {
-    UI().ShowError(e.what());
-  }
-  return false;
-}
-
 void TfrmOKPrint::FillList() {
   QSignalBlocker block(ui_->lbxReports);
   ui_->lbxReports->clear();
@@ -86,6 +74,12 @@ void TfrmOKPrint::FillList() {
     ui_->lbxReports->addItem(new QListWidgetItem(DeviceIcon(style(), model_.IconOf(i)),
                                                  QString::fromStdString(list.entries[i].name)));
   ui_->lbxReports->setCurrentRow(model_.Selected());
+  // Files that could not be read are named under the list; the others are
+  // listed all the same.
+  QStringList problems;
+  for (const std::string& p : list.problems) problems << QString::fromStdString(p);
+  ui_->lblProblems->setText(problems.join('\n'));
+  ui_->lblProblems->setVisible(!problems.isEmpty());
   UpdateButtons();
 }
 
@@ -99,7 +93,7 @@ void TfrmOKPrint::UpdateButtons() {
 bool TfrmOKPrint::event(QEvent* e) {
   if (e->type() == QEvent::WindowActivate && rescan_on_activate_) {
     rescan_on_activate_ = false;
-    Guarded([this] { model_.Rescan(); });
+    RunGuarded([this] { model_.Rescan(); });
     FillList();
   }
   return QDialog::event(e);

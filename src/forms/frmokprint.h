@@ -36,9 +36,6 @@ class TfrmOKPrint : public QDialog {
  private:
   void FillList();
   void UpdateButtons();
-  // Runs a button's work; a failure is shown and the dialog stays open.
-  template <typename F>
-  bool Guarded(F&& work);
 
   std::unique_ptr<Ui::TfrmOKPrint> ui_;
   PrintDialogModel model_;

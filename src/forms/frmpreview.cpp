@@ -4,8 +4,7 @@
 #include <QScrollBar>
 #include <QStyle>
 
-#include "base/errors.h"
-#include "base/userinterface.h"
+#include "forms/guarded.h"
 #include "forms/pageview.h"
 #include "forms/qtreportbackend.h"
 #include "forms/reportoutput.h"
@@ -45,36 +44,26 @@ TfrmPreview::TfrmPreview(report::PreparedReport report, QtReportBackend& backend
   connect(ui_->edtPage, &QSpinBox::valueChanged, this, [this](int n) { ShowPage(n - 1); });
   connect(ui_->cbxZoom, &QComboBox::currentIndexChanged, this, [this] { ApplyZoom(); });
   connect(ui_->btnPrint, &QPushButton::clicked, this, [this] {
-    Guarded([this] { backend_.PrintWithDialog(report_, this); });
+    RunGuarded([this] { backend_.PrintWithDialog(report_, this); });
   });
   connect(ui_->btnPageSetup, &QPushButton::clicked, this, [this] {
-    Guarded([this] { backend_.PageSetup(this); });
+    RunGuarded([this] { backend_.PageSetup(this); });
   });
   connect(ui_->btnSavePdf, &QPushButton::clicked, this, [this] {
     const QString path = AskSaveName(QStringLiteral("Сохранить как PDF"),
                                      QStringLiteral("Документ PDF (*.pdf)|*.pdf"), ".pdf");
-    if (!path.isEmpty()) Guarded([&] { SavePdf(path); });
+    if (!path.isEmpty()) RunGuarded([&] { SavePdf(path); });
   });
   connect(ui_->btnSavePng, &QPushButton::clicked, this, [this] {
     const QString path = AskSaveName(QStringLiteral("Сохранить страницу как PNG"),
                                      QStringLiteral("Рисунок PNG (*.png)|*.png"), ".png");
-    if (!path.isEmpty()) Guarded([&] { SavePng(path); });
+    if (!path.isEmpty()) RunGuarded([&] { SavePng(path); });
   });
   connect(ui_->btnClose, &QPushButton::clicked, this, &QDialog::accept);
   ShowPage(0);
 }
 
 TfrmPreview::~TfrmPreview() = default;
-
-template <typename F>
-void TfrmPreview::Guarded(F&& work) {
-  try {
-    work();
-  } catch (const EAbort&) {
-  } catch (const std::exception& e) {
-    UI().ShowError(e.what());
-  }
-}
 
 void TfrmPreview::ShowPage(int index) {
   if (PageCount() == 0) {

@@ -36,8 +36,6 @@ class TfrmPreview : public QDialog {
 
  private:
   void ApplyZoom();
-  template <typename F>
-  void Guarded(F&& work);
   QString AskSaveName(const QString& title, const QString& filter, const QString& extension);
 
   std::unique_ptr<Ui::TfrmPreview> ui_;

@@ -35,11 +35,14 @@ std::string StripBlankLines(std::string text) {
   return text;
 }
 
-// The text content of an element: its text and CDATA children joined.
-std::string Content(const pugi::xml_node& node) {
+// The text content of an element: its text and CDATA children joined;
+// nothing when it holds an element (the caller refuses that).
+std::optional<std::string> Content(const pugi::xml_node& node) {
   std::string text;
-  for (pugi::xml_node child : node.children())
+  for (pugi::xml_node child : node.children()) {
+    if (child.type() == pugi::node_element) return std::nullopt;
     if (child.type() == pugi::node_pcdata || child.type() == pugi::node_cdata) text += child.value();
+  }
   return text;
 }
 
@@ -392,6 +395,13 @@ class TemplateReader {
 
   // ---- objects ----
 
+  std::string TextContent(const pugi::xml_node& node) {
+    std::optional<std::string> text = Content(node);
+    if (!text)
+      Fail("элемент <" + std::string(node.name()) + "> содержит только текст, без вложенных элементов");
+    return *text;
+  }
+
   void ReadCommon(const pugi::xml_node& node, ObjectBase& o) {
     o.name = object_name_;
     o.tag = node.attribute("tag").value();
@@ -494,7 +504,7 @@ class TemplateReader {
     t.frame.color = ColorAttr(node, "framecolor", kBlack);
     t.fill = ColorAttr(node, "fill", kNoColor);
     t.format = node.attribute("format").value();
-    t.text = ParseMemo(StripBlankLines(Content(node)));
+    t.text = ParseMemo(StripBlankLines(TextContent(node)));
     return t;
   }
 
@@ -532,7 +542,7 @@ class TemplateReader {
     ReadBox(node, p);
     p.keep_aspect = Bool(node, "keepaspect", true);
     auto bytes = std::make_shared<std::string>();
-    if (!DecodeBase64(Content(node), *bytes) || bytes->empty())
+    if (!DecodeBase64(TextContent(node), *bytes) || bytes->empty())
       Fail("рисунок должен быть записан в base64");
     p.data = std::move(bytes);
     return p;
@@ -552,7 +562,7 @@ class TemplateReader {
     b.show_text = Bool(node, "showtext", b.type == BarcodeType::Ean13 || b.type == BarcodeType::Code128);
     b.font = ReadFont(node);
     b.color = b.font.color;
-    b.data = ParseMemo(StripBlankLines(Content(node)));
+    b.data = ParseMemo(StripBlankLines(TextContent(node)));
     return b;
   }
 

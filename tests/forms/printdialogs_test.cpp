@@ -73,6 +73,7 @@ class PrintDialogsTest : public QObject {
   void printDialogFollowsTheSelection() {
     TfrmOKPrint dialog(doc_, {});
     QCOMPARE(dialog.windowTitle(), QStringLiteral("Печать документа"));
+    QVERIFY(!Child<QLabel>(dialog, "lblProblems")->isVisibleTo(&dialog));
     auto* list = Child<QListWidget>(dialog, "lbxReports");
     auto* print = Child<QPushButton>(dialog, "btnPrint");
     auto* preview = Child<QPushButton>(dialog, "btnPreview");
@@ -105,7 +106,11 @@ class PrintDialogsTest : public QObject {
 
   void emptyListDisablesTheButtons() {
     doc_.list.entries.clear();
+    doc_.list.problems = {"Не удалось прочитать шаблон отчета \"/r/x.ksr\""};
     TfrmOKPrint dialog(doc_, {});
+    auto* problems = Child<QLabel>(dialog, "lblProblems");
+    QVERIFY(problems->isVisibleTo(&dialog));
+    QVERIFY(problems->text().contains("/r/x.ksr"));
     QVERIFY(!Child<QPushButton>(dialog, "btnPrint")->isEnabled());
     QVERIFY(!Child<QPushButton>(dialog, "btnPreview")->isEnabled());
     QVERIFY(!Child<QPushButton>(dialog, "btnDesign")->isEnabled());

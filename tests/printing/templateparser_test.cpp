@@ -114,6 +114,8 @@ TEST(TemplateParserTest, RefusesWhatIsNotOurTemplateNamingTheFile) {
       {Ksr("", R"(<page width="100" height="100" left="60" right="50"/>)"), "поля не оставляют места"},
       {"<report version=\"2\"/>", "версия шаблона \"2\" не поддерживается"},
       {Ksr(R"(<band type="title" height="5"><picture>не base64!</picture></band>)"), "base64"},
+      {Ksr(R"(<band type="title" height="5"><text>жирный <b>текст</b></text></band>)"),
+       "элемент <text> содержит только текст"},
   };
   for (const Case& c : cases) {
     const std::string message = RefusalOf(c.bytes);
