@@ -1,18 +1,29 @@
 #include "printing/docprint.h"
 
+#include "base/pathcase.h"
+
 #include "printing/printjob.h"
 #include "printing/reportmodule.h"
 
 namespace ks {
 
+namespace {
+
+// The kind's folder in a templates folder, its name matched without case.
+std::filesystem::path KindFolderIn(const DocKind& kind, const std::filesystem::path& folder) {
+  return ResolveIgnoringCase(kind.ReportFolder(folder.string())).path;
+}
+
+}  // namespace
+
 std::filesystem::path KindTemplateFolder(const DocKind& kind) {
   const TdtmReports& module = Reports();
-  const auto kinds = module.TemplateFileKinds();
   if (module.reports_folder) {
-    const std::filesystem::path own = module.reports_folder() / kind.full_caption;
-    if (HasTemplates(own, kinds) || module.shipped_templates.empty()) return own;
+    const std::filesystem::path own = KindFolderIn(kind, module.reports_folder());
+    if (HasTemplates(own, module.TemplateFileKinds()) || module.shipped_templates.empty())
+      return own;
   }
-  return module.shipped_templates / kind.full_caption;
+  return KindFolderIn(kind, module.shipped_templates);
 }
 
 TksDocPrint::TksDocPrint(const DocKind& kind, KindSettings& settings, bool list)

@@ -241,13 +241,14 @@ class Preparer : public IEvalContext {
     if (!ds)
       throw ReportError("Полоса \"" + master.name + "\": набор данных \"" + master.dataset +
                         "\" не найден");
-    const std::vector<std::string> snapshot_fields = SnapshotFields(ds);
     const int groups = static_cast<int>(sec.group_headers.size());
     ResetAggregates(AggregateScope::Section, s, 0);
     ResetAggregates(AggregateScope::Group, s, 0);
     line_no_ = 0;
+    std::vector<std::string> snapshot_fields;
     try {
       ds->First();
+      snapshot_fields = SnapshotFields(ds);
     } catch (...) {
       RethrowAt("Полоса", master.name);
     }
@@ -260,13 +261,11 @@ class Preparer : public IEvalContext {
     Snapshot last_row;
     while (!ds->Eof()) {
       std::vector<Value> values = GroupValues(sec);
-      int changed = groups;
-      for (int g = 0; g < groups && any; ++g)
-        if (!(values[g] == previous[g])) {
-          changed = g;
-          break;
-        }
-      if (!any) changed = 0;
+      // The outermost group whose condition changed; every group starts
+      // with the first row.
+      int changed = any ? groups : 0;
+      for (int g = 0; g < changed; ++g)
+        if (!(values[g] == previous[g])) changed = g;
       if (any && changed < groups) {
         frozen_[ds] = last_row;
         for (int g = groups - 1; g >= changed; --g)

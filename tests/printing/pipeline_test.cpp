@@ -98,7 +98,8 @@ TEST_F(PipelineTest, ShippedTemplatesServeWhenTheReportsFolderHasNone) {
   ASSERT_EQ(doc.Templates().Size(), 1u);
   EXPECT_EQ(doc.Templates().entries[0].path, Shipped("r0Ad0001.ksr").string());
 
-  Write(Own("мой.ksr"), Template("", kCopyBand));
+  // The kind's folder is found whatever the case of its name.
+  Write(dir_.path() / "REPORTS" / "ПЛАТЕЖНОЕ ПОРУЧЕНИЕ" / "мой.ksr", Template("", kCopyBand));
   doc.RefreshTemplates();
   ASSERT_EQ(doc.Templates().Size(), 1u);
   EXPECT_EQ(doc.Templates().entries[0].name, "мой");
