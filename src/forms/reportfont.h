@@ -13,7 +13,7 @@ namespace ks {
 // "Arial" -> "Liberation Sans" and so on; other names as they are.
 QString ReportFontFamily(const std::string& name);
 
-// The font at `pixel_size` pixels for one point of the font's size, without
+// The font at `pixels_per_point` pixels for each point of its size, without
 // hinting, so that measuring and painting at any scale agree.
 QFont ReportQFont(const report::FontSpec& spec, double pixels_per_point);
 
