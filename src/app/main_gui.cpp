@@ -13,7 +13,11 @@
 #include "documents/kinds.h"
 #include "forms/frmabout.h"
 #include "forms/frmmain.h"
+#include "forms/qtreportbackend.h"
 #include "forms/qtui.h"
+#include "printing/reportdevice.h"
+#include "printing/reportmodule.h"
+#include "printing/standardfunctions.h"
 #include "shell/appstate.h"
 #include "shell/commandline.h"
 #include "shell/database.h"
@@ -73,6 +77,14 @@ int main(int argc, char** argv) {
   // The data modules live until the end of the process.
   TDataModules modules;
   SetDataModules(&modules);
+  QtReportBackend report_backend;
+  TdtmReports& reports = Reports();
+  RegisterPrintDevices(reports);
+  report::RegisterStandardFunctions(reports.functions);
+  reports.backend = &report_backend;
+  reports.reports_folder = [] { return App().ReportsFolder(); };
+  reports.shipped_templates =
+      ShippedTemplatesFolder(QCoreApplication::applicationFilePath().toStdString());
 
   try {
     LoadSettings(Kinds());
@@ -101,10 +113,12 @@ int main(int argc, char** argv) {
   };
   TfrmMain window(Kinds(), host);
   ui.SetParentWindow(&window);
+  report_backend.SetParentWindow(&window);
   window.show();
   Hooks().refresh_main_window = [&window] { window.RefreshCurrentPage(); };
   const int rc = app.exec();
   Hooks() = {};
+  reports.backend = nullptr;
   SetUI(nullptr);
   SetDataModules(nullptr);
   return rc;
