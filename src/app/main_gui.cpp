@@ -12,6 +12,7 @@
 #include "base/userinterface.h"
 #include "documents/kinds.h"
 #include "forms/frmabout.h"
+#include "forms/frmlinklist.h"
 #include "forms/frmmain.h"
 #include "forms/qtreportbackend.h"
 #include "forms/qtui.h"
@@ -35,6 +36,11 @@ class Application : public QApplication {
     try {
       return QApplication::notify(receiver, event);
     } catch (const ks::EAbort&) {
+    } catch (const ks::EDatabaseError& e) {
+      const std::string text = e.what();
+      ks::UI().ShowError(text.find("Cannot modify a read-only dataset") != std::string::npos
+                             ? "Данные доступны только для чтения"
+                             : text);
     } catch (const std::exception& e) {
       ks::UI().ShowError(e.what());
     }
@@ -77,6 +83,8 @@ int main(int argc, char** argv) {
   // The data modules live until the end of the process.
   TDataModules modules;
   SetDataModules(&modules);
+  QtLinkListDialog link_list;
+  SetLinkListDialog(&link_list);
   QtReportBackend report_backend;
   TdtmReports& reports = Reports();
   RegisterPrintDevices(reports);
@@ -120,6 +128,7 @@ int main(int argc, char** argv) {
   Hooks() = {};
   reports.backend = nullptr;
   SetUI(nullptr);
+  SetLinkListDialog(nullptr);
   SetDataModules(nullptr);
   return rc;
 }

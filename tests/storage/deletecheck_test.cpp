@@ -5,7 +5,7 @@
 #include "base/errors.h"
 #include "base/keytext.h"
 #include "base/userinterface.h"
-#include "dbfixture.h"
+#include "support/data/datafolder.h"
 #include "storage/deletecheck.h"
 
 namespace ks {
