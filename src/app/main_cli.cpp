@@ -2,6 +2,7 @@
 #include <iostream>
 
 #include "shell/cli.h"
+#include "shell/cli_dicts.h"
 #include "shell/cli_money.h"
 #include "shell/cli_storage.h"
 
@@ -9,6 +10,7 @@ int main(int argc, char** argv) {
   ks::CliRegistry registry;
   ks::RegisterStorageCommands(registry);
   ks::RegisterMoneyCommands(registry);
+  ks::RegisterDictionaryCommands(registry);
   return ks::RunCli(std::vector<std::string>(argv + 1, argv + argc), registry,
                     std::filesystem::absolute(argv[0]), std::cout, std::cerr);
 }

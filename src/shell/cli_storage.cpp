@@ -15,27 +15,6 @@
 namespace ks {
 namespace {
 
-// The data modules of one command run, opened on the data folder.
-class OpenedDatabase {
- public:
-  OpenedDatabase() {
-    SetDataModules(&modules_);
-    const int result = OpenDatabase();
-    if (result != kOpenOk) {
-      SetDataModules(nullptr);
-      throw Exception("Не удалось открыть базу данных " + App().DatabaseFolder().string());
-    }
-  }
-  ~OpenedDatabase() {
-    CloseDatabase();
-    SetDataModules(nullptr);
-  }
-  TDataModules& modules() { return modules_; }
-
- private:
-  TDataModules modules_;
-};
-
 std::string Escaped(const std::string& text) {
   std::string out;
   for (char c : text) {
@@ -113,6 +92,20 @@ int Dump(CliContext& ctx) {
 }
 
 }  // namespace
+
+OpenedDatabase::OpenedDatabase() {
+  SetDataModules(&modules_);
+  const int result = OpenDatabase();
+  if (result != kOpenOk) {
+    SetDataModules(nullptr);
+    throw Exception("Не удалось открыть базу данных " + App().DatabaseFolder().string());
+  }
+}
+
+OpenedDatabase::~OpenedDatabase() {
+  CloseDatabase();
+  SetDataModules(nullptr);
+}
 
 void DumpTable(TCBDataSet& table, std::ostream& out) {
   const int fields = table.FieldCount() - 1;  // without isLocked

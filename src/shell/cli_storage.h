@@ -4,8 +4,23 @@
 
 #include "shell/cli.h"
 #include "storage/cbdataset.h"
+#include "storage/datamodules.h"
 
 namespace ks {
+
+// The data modules of one command run, opened on the data folder (the
+// program's modules while it lives).
+class OpenedDatabase {
+ public:
+  OpenedDatabase();
+  ~OpenedDatabase();
+  OpenedDatabase(const OpenedDatabase&) = delete;
+  OpenedDatabase& operator=(const OpenedDatabase&) = delete;
+  TDataModules& modules() { return modules_; }
+
+ private:
+  TDataModules modules_;
+};
 
 void RegisterStorageCommands(CliRegistry& registry);
 

@@ -9,6 +9,7 @@
 #include "base/rucase.h"
 #include "base/settingkeys.h"
 #include "base/userinterface.h"
+#include "dictionaries/dictrules.h"
 #include "shell/appstate.h"
 #include "storage/deletecheck.h"
 #include "storage/identifiers.h"
@@ -50,6 +51,7 @@ void InstallTableRules(TDataModules& m) {
   with_uid(m.dict.grids);
   with_uid(m.find.tables);
   InstallDeleteRules(m.main.cbtDoc(), m.find, "Удалить документ?", "Документ не может быть удален");
+  InstallDictionaryRules(m);
 
   m.main.dtbDocumentor.OnTableLocate = [&find = m.find](TCBDataSet& ds, const std::string& fields,
                                                           const std::vector<std::string>& values,

@@ -1,6 +1,8 @@
 #include "shell/registration.h"
 
 #include "documents/kinds.h"
+#include "service/bankimport.h"
+#include "shell/appstate.h"
 #include "storage/deletecheck.h"
 #include "storage/upgrade.h"
 
@@ -14,6 +16,7 @@ void RegisterProgram() {
     return kind ? std::make_pair(kind->role_keys, kind->role_captions)
                 : std::make_pair(std::string(), std::string());
   });
+  RegisterBankImportStep(Upgrades(), [] { return App().program_folder; });
   SetDocumentKindNames([](int type) {
     const DocKind* kind = Kinds().ByType(type);
     return kind ? kind->short_caption : std::to_string(type);

@@ -24,6 +24,9 @@ class IOpenDocument {
   virtual std::string DocumentCaption() const = 0;
   // Whether the document's sums use that currency.
   virtual bool UsesCurrency(int64_t currency_uid) const = 0;
+  // Shows or hides the currency controls (hidden while the currency
+  // dictionary is empty).
+  virtual void ShowCurrencyControls(bool shown) {}
 };
 
 class IOpenGoodsList {
@@ -33,6 +36,12 @@ class IOpenGoodsList {
   virtual bool HasLineWith(std::string_view field, const Value& value) const = 0;
   // The document the list belongs to; nullptr for a list outside a frame.
   virtual const IOpenDocument* Owner() const = 0;
+  // A renamed dictionary row: `field` becomes `value` in every line whose
+  // `key_field` equals `key` (MODNAME of MODID, GRPNAME of GRPID).
+  virtual void ReplaceInLines(std::string_view key_field, const Value& key, std::string_view field,
+                              const Value& value) {}
+  // Draws the lines again (their dictionary names may have changed).
+  virtual void Redraw() {}
 };
 
 class OpenViews {

@@ -1,0 +1,185 @@
+#include "dictionaries/dictgrid.h"
+
+#include <map>
+
+#include "base/errors.h"
+#include "base/keytext.h"
+#include "base/numtext.h"
+#include "base/rucase.h"
+#include "dictionaries/dictcalc.h"
+#include "dictionaries/dicttables.h"
+#include "documents/rowcopy.h"
+#include "storage/cbdataset.h"
+#include "storage/deletecheck.h"
+
+namespace ks {
+namespace {
+
+const std::map<std::string, std::vector<DictColumn>, std::less<>>& AllColumns() {
+  static const std::map<std::string, std::vector<DictColumn>, std::less<>> kColumns = {
+      {"FIRM",
+       {{"SHRTNAME", "Краткое название", 160},
+        {"FULLNAME", "Полное название", 240},
+        {"FSELF", "Плательщик (поставщик)", 90},
+        {"INN", "ИНН", 100},
+        {"KPP", "КПП", 90},
+        {"ADDRESS", "Адрес", 200},
+        {"BANK", "Банк", 200},
+        {"BIK", "БИК", 90},
+        {"CORDEP", "Кор. счет", 160},
+        {"RASDEP", "Расчетный счет", 160}}},
+      {"PEOPLE",
+       {{"FIO", "Ф.И.О.", 140},
+        {"SCNDNAME", "Фамилия", 120},
+        {"FSTNAME", "Имя", 100},
+        {"LASTNAME", "Отчество", 120},
+        {"DUTNAME", "Должность", 160},
+        {"TABNUM", "Табельный номер", 100}}},
+      {"MODEL",
+       {{"FNAME", "Наименование", 260},
+        {"PRICE", "Цена", 90},
+        {"NDS", "НДС (%)", 70},
+        {"VOLNAME", "Единица измерения", 90},
+        {"GRPNAME", "Группа товаров", 140},
+        {"GTD", "№ таможенной декларации", 140},
+        {"NOTE1", "Примечание 1", 140},
+        {"NOTE2", "Примечание 2", 140}}},
+      {"TVOLUME", {{"FNAME", "Наименование", 200}, {"OKEI", "Код по ОКЕИ", 100}}},
+      {"COUNTRY", {{"FNAME", "Наименование", 260}}},
+      {"TGROUP", {{"FNAME", "Наименование", 260}}},
+      {"CURREXCH", {{"FNAME", "Обозначение валюты", 160}, {"RATE", "Курс", 100}}},
+      {"DUTIES", {{"FNAME", "Наименование", 260}}},
+  };
+  return kColumns;
+}
+
+std::string TableOf(std::string_view table) {
+  const DictInfo* info = DictInfoOf(table);
+  return info ? info->table : RuUpper(table);
+}
+
+bool IsUid(const TCBField& f) { return SameText(f.FieldName(), "UID"); }
+bool IsStored(const TCBField& f) { return !f.Calculated(); }
+
+}  // namespace
+
+const std::vector<DictColumn>& DictGridColumns(std::string_view table) {
+  static const std::vector<DictColumn> kNone;
+  auto it = AllColumns().find(TableOf(table));
+  return it == AllColumns().end() ? kNone : it->second;
+}
+
+bool IsCalculatedColumn(std::string_view field) {
+  return field == "FIO" || field == "DUTNAME" || field == "VOLNAME";
+}
+
+Value DictColumnValue(const DictColumn& column, TCBDataSet& row, TdtmFind& find) {
+  const std::string_view field = column.field;
+  if (field == "FIO") return Value(PeopleFio(row));
+  if (field == "DUTNAME") return Value(PeopleDutyName(row, find));
+  if (field == "VOLNAME") return Value(ModelVolumeName(row, find));
+  return row.FieldByName(column.field).AsValue();
+}
+
+std::string DictColumnText(const DictColumn& column, const Value& value) {
+  if (value.IsNullOrEmpty()) return {};
+  switch (value.type()) {
+    case ValueType::Boolean: return value.AsBool() ? "Да" : "Нет";
+    case ValueType::Float: return FloatToStr(value.AsFloat());
+    default: return value.AsString();
+  }
+}
+
+void LimitPeopleToFirm(TCBDataSet& people, int64_t firm) {
+  if (people.IndexName() != "INAME") people.SetIndexName("INAME");
+  const std::string key = Str(static_cast<double>(firm), 10);
+  people.SetRange(key, key);
+}
+
+int DeleteAllRows(TCBDataSet& ds) {
+  std::vector<uint32_t> recnos;
+  for (ds.First(); !ds.Eof(); ds.Next()) recnos.push_back(ds.RecNo());
+  int kept = 0;
+  DisableDeletePromt();
+  try {
+    for (uint32_t recno : recnos) {
+      ds.SetRecNo(recno);
+      if (ds.IsEmpty() || ds.RecNo() != recno) continue;
+      try {
+        ds.Delete();
+      } catch (const EAbort&) {  // referred to, or built in
+        ++kept;
+      } catch (const EDatabaseError&) {  // held by another program
+        ++kept;
+      }
+    }
+  } catch (...) {
+    EnableDeletePromt();
+    throw;
+  }
+  EnableDeletePromt();
+  ds.First();
+  return kept;
+}
+
+std::string DictRowSet(const DictInfo& info) { return std::string("dict.") + info.table; }
+
+std::string CopyDictRows(TCBDataSet& ds, const std::vector<uint32_t>& recnos, int64_t dbgid) {
+  const DictInfo* info = DictInfoOf(ds.TableName());
+  if (!info) throw Exception("Таблица " + ds.TableName() + " не является справочником");
+  RowBlock block;
+  block.database_id = dbgid;
+  block.row_set = DictRowSet(*info);
+  for (const TCBField& f : ds.Fields())
+    if (IsStored(f) && !IsUid(f)) block.fields.push_back(f.FieldName());
+  const uint32_t here = ds.RecNo();
+  for (uint32_t recno : recnos) {
+    ds.SetRecNo(recno);
+    if (ds.RecNo() != recno) continue;
+    std::vector<Value> row;
+    for (const std::string& name : block.fields) {
+      const TCBField& f = ds.FieldByName(name);
+      Value v = f.AsValue();
+      // Dates travel as their day serial (the raw form has no date).
+      if (v.type() == ValueType::Date) v = Value(v.AsDate());
+      row.push_back(std::move(v));
+    }
+    block.rows.push_back(std::move(row));
+  }
+  if (here) ds.SetRecNo(here);
+  return EncodeRowBlock(block);
+}
+
+std::vector<int64_t> PasteDictRows(TCBDataSet& ds, std::string_view text, int64_t dbgid,
+                                   std::optional<int64_t> firm) {
+  const DictInfo* info = DictInfoOf(ds.TableName());
+  if (!info) return {};
+  const std::optional<RowBlock> block = DecodeRowBlock(text, dbgid, DictRowSet(*info));
+  if (!block) return {};
+  // Only the fields this table has, UID never.
+  std::vector<std::pair<size_t, TCBField*>> targets;
+  for (size_t i = 0; i < block->fields.size(); ++i) {
+    TCBField* f = ds.FindField(block->fields[i]);
+    if (f && IsStored(*f) && !IsUid(*f)) targets.emplace_back(i, f);
+  }
+  std::vector<int64_t> added;
+  for (const std::vector<Value>& row : block->rows) {
+    ds.Append();
+    try {
+      for (const auto& [i, field] : targets) {
+        const Value& v = row[i];
+        if (field->DataType() == FieldType::Date && v.IsNumber()) field->SetValue(Value::Date(v.AsFloat()));
+        else field->SetValue(v);
+      }
+      if (firm && std::string_view(info->table) == "PEOPLE") ds.FieldByName("FIRMID").SetAsInteger(*firm);
+      ds.Post();
+    } catch (...) {
+      ds.Cancel();
+      throw;
+    }
+    added.push_back(ds.FieldByName("UID").AsInteger());
+  }
+  return added;
+}
+
+}  // namespace ks

@@ -1,0 +1,41 @@
+// The common behaviour of the dictionary editor dialogs: opened on a table
+// object in insert or edit state, captioned by that state; OK writes the
+// fields and posts (a failure keeps the dialog open with its message),
+// Cancel cancels the row.
+#pragma once
+
+#include <QDialog>
+#include <cstdint>
+
+namespace ks {
+
+class TCBDataSet;
+
+class TDictEditorDialog : public QDialog {
+  Q_OBJECT
+
+ public:
+  TDictEditorDialog(TCBDataSet& dataset, QWidget* parent);
+  // Shows the dialog: the row's UID on OK, -1 on Cancel.
+  int64_t Run();
+  void accept() override;
+  void reject() override;
+  TCBDataSet& dataset() const { return dataset_; }
+  bool IsNew() const;
+
+ protected:
+  // The editor's caption by the dataset's state (from the dictionary table).
+  void SetCaptionByState();
+  // Writes the dialog's values into the row; may refuse with an exception.
+  virtual void WriteFields() = 0;
+  // Before the post (the firm card's questions); false keeps the dialog open.
+  virtual bool ConfirmClose() { return true; }
+  // After a cancel (the firm card's cleanup).
+  virtual void Cancelled() {}
+
+ private:
+  TCBDataSet& dataset_;
+  int64_t uid_ = -1;
+};
+
+}  // namespace ks
