@@ -11,6 +11,8 @@
 #include "base/errors.h"
 #include "base/userinterface.h"
 #include "documents/kinds.h"
+#include "forms/dicteditorsqt.h"
+#include "forms/dictsheets.h"
 #include "forms/frmabout.h"
 #include "forms/frmlinklist.h"
 #include "forms/frmmain.h"
@@ -120,12 +122,15 @@ int main(int argc, char** argv) {
     SaveSettings();
   };
   TfrmMain window(Kinds(), host);
+  RegisterQtDictEditors(modules, Kinds(), &window);
+  InstallDictionarySheets(window, modules, Kinds());
   ui.SetParentWindow(&window);
   report_backend.SetParentWindow(&window);
   window.show();
   Hooks().refresh_main_window = [&window] { window.RefreshCurrentPage(); };
   const int rc = app.exec();
   Hooks() = {};
+  UnregisterQtDictEditors();
   reports.backend = nullptr;
   SetUI(nullptr);
   SetLinkListDialog(nullptr);

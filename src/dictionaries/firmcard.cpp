@@ -79,9 +79,13 @@ std::string TFirmCard::QuestionOf(FirmOkCheck check) {
   return {};
 }
 
-int64_t TFirmCard::Accept(const FirmValues& values) {
+void TFirmCard::Write(const FirmValues& values) {
   for (const auto& [field, text] : values.text) firm_.FieldByName(field).SetAsString(text);
   for (const auto& [field, on] : values.flags) firm_.FieldByName(field).SetAsBoolean(on);
+}
+
+int64_t TFirmCard::Accept(const FirmValues& values) {
+  Write(values);
   firm_.Post();
   return firm_.FieldByName("UID").AsInteger();
 }

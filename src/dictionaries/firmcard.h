@@ -50,6 +50,8 @@ class TFirmCard {
   // QuestionOf (Yes closes, No returns to the empty field).
   static FirmOkCheck CheckNames(const std::string& full_name, const std::string& short_name);
   static std::string QuestionOf(FirmOkCheck check);
+  // Writes the values into the row (not posted).
+  void Write(const FirmValues& values);
   // Writes the values and posts the row; returns its UID.
   int64_t Accept(const FirmValues& values);
   // A new firm: its employees and representative rows go first, then the

@@ -36,7 +36,9 @@ void TDictComboBox::SetSource(TCBDataSet* list, const std::string& display_field
   if (!listener_) {
     listener_ = DictionaryEvents().Add([this](std::string_view table) {
       const DictInfo* info = list_ ? DictInfoOf(list_->TableName()) : nullptr;
-      if (table.empty() || (info && table == info->table)) Reload();
+      // Later: the change may come from inside a post of the listed object.
+      if (table.empty() || (info && table == info->table))
+        QMetaObject::invokeMethod(this, &TDictComboBox::Reload, Qt::QueuedConnection);
     });
   }
   Reload();

@@ -1,0 +1,29 @@
+// "Реквизиты ОФК": the treasury requisites of a firm, edited without
+// posting; OK keeps them in the firm card, which writes them with the row.
+#pragma once
+
+#include <QDialog>
+#include <memory>
+
+#include "dictionaries/firmcard.h"
+
+namespace Ui {
+class TfrmOfk;
+}
+
+namespace ks {
+
+class TfrmOfk : public QDialog {
+  Q_OBJECT
+
+ public:
+  TfrmOfk(const FirmValues& values, QWidget* parent = nullptr);
+  ~TfrmOfk() override;
+  // The edited treasury values copied into `values`.
+  void CopyTo(FirmValues& values) const;
+
+ private:
+  std::unique_ptr<Ui::TfrmOfk> ui_;
+};
+
+}  // namespace ks
