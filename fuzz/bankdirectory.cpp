@@ -1,0 +1,70 @@
+// Reads the input as a bank directory the user chose: its first byte says
+// whether it stands as an ED807 message, a DBF table or a ZIP archive. A
+// directory is either refused with the system's message or read whole, and
+// every value read fits its BANK field.
+#include <unistd.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "base/codepage.h"
+#include "base/errors.h"
+#include "base/keytext.h"
+#include "service/bankimport.h"
+#include "storage/schema.h"
+
+namespace {
+
+// A scratch folder removed at exit.
+struct ScratchDir {
+  std::filesystem::path path;
+  ScratchDir() {
+    std::string tmpl = (std::filesystem::temp_directory_path() / "ks-fuzz-bank-XXXXXX").string();
+    if (!mkdtemp(tmpl.data())) std::abort();
+    path = tmpl;
+  }
+  ~ScratchDir() {
+    std::error_code ec;
+    std::filesystem::remove_all(path, ec);
+  }
+};
+
+const std::filesystem::path& Scratch() {
+  static const ScratchDir dir;
+  return dir.path;
+}
+
+void Check(const ks::BankDirectory& directory) {
+  const ks::TTableDef& bank = *ks::TableDefByName("BANK");
+  for (const auto& row : directory.rows) {
+    if (row.size() != directory.fields.size()) std::abort();
+    for (size_t i = 0; i < row.size(); ++i) {
+      if (row[i].type() != ks::ValueType::String) continue;
+      const std::string text = row[i].AsString();
+      if (!ks::TryUtf8ToCp1251(text)) std::abort();
+      for (const ks::TFieldDef& f : bank.fields)
+        if (f.name == directory.fields[i] && ks::CharCount(text) > static_cast<size_t>(f.size)) std::abort();
+    }
+  }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  if (size == 0) return 0;
+  const std::string bytes(reinterpret_cast<const char*>(data) + 1, size - 1);
+  static const char* kNames[] = {"bnkseek.xml", "bnkseek.dbf", "bik0101.zip"};
+  const std::filesystem::path file = Scratch() / kNames[data[0] % 3];
+  {
+    std::ofstream out(file, std::ios::binary | std::ios::trunc);
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  }
+  try {
+    Check(ks::ReadBankSource(file, Scratch()));
+  } catch (const ks::Exception&) {
+  }
+  return 0;
+}

@@ -1,0 +1,1 @@
+ks_fuzz_target(bankdirectory DEPS ks_service)
