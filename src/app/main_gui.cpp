@@ -123,11 +123,14 @@ int main(int argc, char** argv) {
   };
   TfrmMain window(Kinds(), host);
   RegisterQtDictEditors(modules, Kinds(), &window);
-  InstallDictionarySheets(window, modules, Kinds());
+  TDictSheets* dictionaries = InstallDictionarySheets(window, modules, Kinds());
   ui.SetParentWindow(&window);
   report_backend.SetParentWindow(&window);
   window.show();
-  Hooks().refresh_main_window = [&window] { window.RefreshCurrentPage(); };
+  Hooks().refresh_main_window = [&window, dictionaries] {
+    window.RefreshCurrentPage();
+    dictionaries->RefreshAll();
+  };
   const int rc = app.exec();
   Hooks() = {};
   UnregisterQtDictEditors();

@@ -335,7 +335,10 @@ void TDictSheets::ImportBanks() {
   if (!result.Report().empty()) UI().ShowInfo(result.Report());
 }
 
-void TDictSheets::RefreshAll() { RefreshAllDictionaries(modules_); }
+void TDictSheets::RefreshAll() {
+  RefreshAllDictionaries(modules_);
+  LimitPeople();  // a reopened table has lost its range
+}
 
 void TDictSheets::LimitPeople() {
   TDictGrid* people = Grid("grdPeople");
