@@ -1,6 +1,7 @@
 // dokumentor-cli: the command-line tool over the same core.
 #include <iostream>
 
+#include "forms/cli_print.h"
 #include "shell/cli.h"
 #include "shell/cli_dicts.h"
 #include "shell/cli_money.h"
@@ -10,6 +11,7 @@ int main(int argc, char** argv) {
   ks::CliRegistry registry;
   ks::RegisterStorageCommands(registry);
   ks::RegisterMoneyCommands(registry);
+  ks::RegisterPrintCommands(registry);
   ks::RegisterDictionaryCommands(registry);
   return ks::RunCli(std::vector<std::string>(argv + 1, argv + argc), registry,
                     std::filesystem::absolute(argv[0]), std::cout, std::cerr);

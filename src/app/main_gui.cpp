@@ -4,6 +4,7 @@
 // the installation mode or the main window; at the end the shutdown
 // sequence writes the settings once.
 #include <QApplication>
+#include <QTabWidget>
 #include <QLibraryInfo>
 #include <QTranslator>
 #include <QMessageBox>
@@ -12,12 +13,14 @@
 #include "base/userinterface.h"
 #include "documents/kinds.h"
 #include "forms/dicteditorsqt.h"
+#include "forms/dictprintrun.h"
 #include "forms/dictsheets.h"
 #include "forms/frmabout.h"
 #include "forms/frmlinklist.h"
 #include "forms/frmmain.h"
 #include "forms/qtreportbackend.h"
 #include "forms/qtui.h"
+#include "forms/reportsetup.h"
 #include "printing/reportdevice.h"
 #include "printing/reportmodule.h"
 #include "printing/standardfunctions.h"
@@ -88,13 +91,7 @@ int main(int argc, char** argv) {
   QtLinkListDialog link_list;
   SetLinkListDialog(&link_list);
   QtReportBackend report_backend;
-  TdtmReports& reports = Reports();
-  RegisterPrintDevices(reports);
-  report::RegisterStandardFunctions(reports.functions);
-  reports.backend = &report_backend;
-  reports.reports_folder = [] { return App().ReportsFolder(); };
-  reports.shipped_templates =
-      ShippedTemplatesFolder(QCoreApplication::applicationFilePath().toStdString());
+  SetUpReports(report_backend, QCoreApplication::applicationFilePath().toStdString());
 
   try {
     LoadSettings(Kinds());
@@ -124,6 +121,11 @@ int main(int argc, char** argv) {
   TfrmMain window(Kinds(), host);
   RegisterQtDictEditors(modules, Kinds(), &window);
   TDictSheets* dictionaries = InstallDictionarySheets(window, modules, Kinds());
+  QObject::connect(&window, &TfrmMain::dictionaryPrintRequested, &window, [&window, &modules] {
+    QWidget* sheet = window.dictionaryTabs()->currentWidget();
+    if (auto* grid = sheet ? sheet->findChild<TDictGrid*>() : nullptr)
+      PrintDictionaryGrid(*grid, modules, &window);
+  });
   ui.SetParentWindow(&window);
   report_backend.SetParentWindow(&window);
   window.show();
@@ -134,7 +136,7 @@ int main(int argc, char** argv) {
   const int rc = app.exec();
   Hooks() = {};
   UnregisterQtDictEditors();
-  reports.backend = nullptr;
+  TearDownReports();
   SetUI(nullptr);
   SetLinkListDialog(nullptr);
   SetDataModules(nullptr);

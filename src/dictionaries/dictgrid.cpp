@@ -49,6 +49,11 @@ const std::map<std::string, std::vector<DictColumn>, std::less<>>& AllColumns() 
       {"TGROUP", {{"FNAME", "Наименование", 260}}},
       {"CURREXCH", {{"FNAME", "Обозначение валюты", 160}, {"RATE", "Курс", 100}}},
       {"DUTIES", {{"FNAME", "Наименование", 260}}},
+      {"BANK",
+       {{"NEWNUM", "БИК", 90},
+        {"NAMEB", "Наименование", 300},
+        {"KSNP", "Кор. счет", 160},
+        {"NNP", "Населенный пункт", 160}}},
   };
   return kColumns;
 }

@@ -72,6 +72,9 @@ TfrmMain::TfrmMain(const KindRegistry& kinds, MainWindowHost host, QWidget* pare
   connect(ui_->pgcDocuments, &QTabWidget::currentChanged, this, &TfrmMain::OnDocumentPageChanged);
   connect(ui_->pgcDict, &QTabWidget::currentChanged, this, &TfrmMain::OnDictionaryPageChanged);
   connect(ui_->btnExit, &QPushButton::clicked, this, &QWidget::close);
+  connect(ui_->btnOKPrint, &QPushButton::clicked, this, [this] {
+    if (ui_->pgcDocuments->currentWidget() == ui_->shtDict) emit dictionaryPrintRequested();
+  });
   for (QTabWidget* tabs : {ui_->pgcDocuments, ui_->pgcDict}) {
     tabs->tabBar()->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(tabs->tabBar(), &QWidget::customContextMenuRequested, this,

@@ -50,6 +50,7 @@ class TfrmMain : public QMainWindow {
   // The dictionary tab of that component name ("shtFirm"), or nullptr.
   QWidget* dictionarySheet(const QString& name) const;
   const MainWindowHost& host() const { return host_; }
+
   // The sheet of a kind, or nullptr.
   TDocSheet* SheetOfKind(int type) const;
   // Runs the page change handler (the current tab re-reads its data).
@@ -57,6 +58,10 @@ class TfrmMain : public QMainWindow {
   // The tab order strings as they would be stored now.
   std::string DocSheetOrder() const;
   std::string DictSheetOrder() const;
+
+ signals:
+  // "ОК и печать" on the dictionaries tab: print the current dictionary.
+  void dictionaryPrintRequested();
 
  protected:
   void closeEvent(QCloseEvent* event) override;

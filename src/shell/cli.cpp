@@ -122,6 +122,7 @@ int RunCli(const std::vector<std::string>& argv, const CliRegistry& registry, co
     AppState& app = App();
     app.program_folder = FindProgramFolder(exe);
     ctx.program_folder = app.program_folder;
+    ctx.exe = exe;
     if (ctx.ini_file) app.command_line.ini_paths = {ctx.ini_file->string()};
     RegisterProgram();
     LoadSettings(Kinds());

@@ -1,0 +1,10 @@
+// Command-line commands that print: dictionary lists to PDF.
+#pragma once
+
+#include "shell/cli.h"
+
+namespace ks {
+
+void RegisterPrintCommands(CliRegistry& registry);
+
+}  // namespace ks
