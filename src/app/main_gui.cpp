@@ -12,16 +12,19 @@
 #include "base/userinterface.h"
 #include "documents/kinds.h"
 #include "forms/frmabout.h"
+#include "forms/frmemergency.h"
 #include "forms/frmlinklist.h"
 #include "forms/frmmain.h"
 #include "forms/qtreportbackend.h"
 #include "forms/qtui.h"
+#include "forms/servicecommands.h"
 #include "printing/reportdevice.h"
 #include "printing/reportmodule.h"
 #include "printing/standardfunctions.h"
 #include "shell/appstate.h"
 #include "shell/commandline.h"
 #include "shell/database.h"
+#include "shell/dataservice.h"
 #include "shell/registration.h"
 #include "shell/loadsettings.h"
 #include "shell/programfolder.h"
@@ -36,6 +39,8 @@ class Application : public QApplication {
     try {
       return QApplication::notify(receiver, event);
     } catch (const ks::EAbort&) {
+    } catch (const ks::ECBReadFile& e) {
+      if (!ks::ShowEmergencyWhileRunning()) ks::UI().ShowError(e.what());
     } catch (const ks::EDatabaseError& e) {
       const std::string text = e.what();
       ks::UI().ShowError(text.find("Cannot modify a read-only dataset") != std::string::npos
@@ -107,7 +112,10 @@ int main(int argc, char** argv) {
     return 0;
   }
 
-  if (OpenDatabase() == kOpenNoLogon) return 0;
+  InstallServiceHooks();
+  const int opened = OpenDatabase();
+  if (opened == kOpenNoLogon) return 0;
+  if (opened != kOpenOk && !RunStartupEmergencyDialog(opened)) return 0;
 
   MainWindowHost host;
   host.reopen_database = [] {
@@ -117,9 +125,11 @@ int main(int argc, char** argv) {
   };
   host.shutdown = [] {
     CloseDatabase();
+    AutosaveAtExit();
     SaveSettings();
   };
   TfrmMain window(Kinds(), host);
+  AddServiceCommands(window);
   ui.SetParentWindow(&window);
   report_backend.SetParentWindow(&window);
   window.show();
