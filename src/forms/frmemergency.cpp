@@ -7,7 +7,6 @@
 
 #include "base/date.h"
 #include "base/errors.h"
-#include "base/userinterface.h"
 #include "forms/frmmain.h"
 #include "forms/qtui.h"
 #include "service/backup.h"
@@ -98,7 +97,9 @@ EmergencyUi QtEmergencyUi(QWidget* parent) {
   ui.ask = [parent](const std::optional<AutosaveInfo>& newest) {
     return TfrmEmergency::Ask(newest, parent);
   };
-  ui.choose_archive = [parent](const fs::path& folder) { return ChooseBackupArchive(folder, parent); };
+  ui.choose_archive = [parent](const fs::path& folder) {
+    return ChooseBackupArchive(folder, parent);
+  };
   ui.open_url = [](const std::string& url) { QDesktopServices::openUrl(QUrl(Q(url))); };
   return ui;
 }

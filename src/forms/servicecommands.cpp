@@ -21,7 +21,8 @@ struct ServiceCommand {
 const ServiceCommand kCommands[] = {
     {"mitBackup", "Архивация данных", ManualBackup},
     {"mitRestore", "Разархивация данных", ManualRestore},
-    {"mitReindex", "Регенерация индексов", []() -> std::optional<int> { return ReindexDatabase(); }},
+    {"mitReindex", "Регенерация индексов",
+     []() -> std::optional<int> { return ReindexDatabase(); }},
     {"mitOptimize", "Оптимизация", []() -> std::optional<int> { return OptimizeDatabase(); }},
 };
 

@@ -86,7 +86,9 @@ void RotateAutosaves(const fs::path& backup_folder, int64_t max_count) {
   for (size_t i = 0; i + keep < names.size(); ++i) {
     std::error_code ec;
     fs::remove(backup_folder / names[i], ec);
-    if (ec) throw Exception("Невозможно удалить файл " + (backup_folder / names[i]).string() + ": " + ec.message());
+    if (ec)
+      throw Exception("Невозможно удалить файл " + (backup_folder / names[i]).string() + ": " +
+                      ec.message());
   }
 }
 
@@ -98,22 +100,26 @@ AutosaveSettings ReadAutosaveSettings() {
   s.max_count = Get(kAutoSaveMaxCount);
   s.include_bank = Get(kAutoSaveIncludeBank);
   const int today = Today();
-  s.last = std::min<double>(Settings().ReadDate(kAutoSaveLast1.section, kAutoSaveLast1.key, today), today);
+  s.last = std::min<double>(Settings().ReadDate(kAutoSaveLast1.section, kAutoSaveLast1.key, today),
+                            today);
   return s;
 }
 
 bool AutosaveDue(const AutosaveSettings& settings, int today) {
   if (!settings.enabled) return false;
-  return settings.interval == 0 || std::floor(today - settings.last) >= static_cast<double>(settings.interval);
+  return settings.interval == 0 ||
+         std::floor(today - settings.last) >= static_cast<double>(settings.interval);
 }
 
 fs::path WriteAutosave(const TFolderHold& hold, const fs::path& backup_folder,
                        const AutosaveSettings& settings) {
   std::error_code ec;
   fs::create_directories(backup_folder, ec);
-  if (ec) throw Exception("Невозможно создать папку " + backup_folder.string() + ": " + ec.message());
+  if (ec)
+    throw Exception("Невозможно создать папку " + backup_folder.string() + ": " + ec.message());
   RenumberAutosaves(backup_folder);  // left full by an earlier failure
-  WriteBackup(hold, backup_folder / NextAutosaveName(ListAutosaves(backup_folder)), settings.include_bank);
+  WriteBackup(hold, backup_folder / NextAutosaveName(ListAutosaves(backup_folder)),
+              settings.include_bank);
   RotateAutosaves(backup_folder, settings.max_count);
   return backup_folder / ListAutosaves(backup_folder).back();
 }

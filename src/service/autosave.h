@@ -42,10 +42,10 @@ void RotateAutosaves(const std::filesystem::path& backup_folder, int64_t max_cou
 // The AUTOSAVE settings.
 struct AutosaveSettings {
   bool enabled = true;
-  int64_t interval = 1;   // whole days between two autosaves; 0: every exit
+  int64_t interval = 1;  // whole days between two autosaves; 0: every exit
   int64_t max_count = 7;
   bool include_bank = false;
-  double last = 0;        // the day of the last autosave (LAST1)
+  double last = 0;  // the day of the last autosave (LAST1)
 };
 AutosaveSettings ReadAutosaveSettings();
 // Whether an autosave is due today.
@@ -53,7 +53,8 @@ bool AutosaveDue(const AutosaveSettings& settings, int today);
 
 // Writes the next autosave of the held folder into the backup folder
 // (created when missing) and rotates; returns the new archive.
-std::filesystem::path WriteAutosave(const TFolderHold& hold, const std::filesystem::path& backup_folder,
+std::filesystem::path WriteAutosave(const TFolderHold& hold,
+                                    const std::filesystem::path& backup_folder,
                                     const AutosaveSettings& settings);
 
 }  // namespace ks

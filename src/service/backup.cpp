@@ -107,7 +107,8 @@ void ReplaceFiles(TFolderHold& hold, const std::vector<StagedFile>& staged, cons
     for (const StagedFile& s : staged) {
       if (!hold.Keep(s.path)) throw Exception(kDataBusy);
       bool exists = false;
-      const fs::path target = TableFile(hold.folder(), *s.target.table, s.target.extension, &exists);
+      const fs::path target =
+          TableFile(hold.folder(), *s.target.table, s.target.extension, &exists);
       if (exists) move(target, aside / target.filename());
       move(s.path, target);
     }
@@ -136,6 +137,13 @@ std::vector<BackupFile> BackupFiles(const fs::path& data_folder, bool include_ba
 }
 
 void WriteBackup(const TFolderHold& hold, const fs::path& archive, bool include_bank) {
+  // An archive named like a table file of the data folder would take its place.
+  std::error_code ec;
+  const std::string ext = RuUpper(archive.extension().string());
+  if ((ext == ".DBF" || ext == ".FPT" || ext == ".CDX") &&
+      TableDefByName(archive.filename().string()) &&
+      fs::equivalent(archive.parent_path(), hold.folder(), ec))
+    throw Exception("Файл " + archive.string() + " является файлом базы данных");
   const std::vector<BackupFile> files = BackupFiles(hold.folder(), include_bank);
   auto progress = UI().StartProgress(kBackupTitle, 0);
   // minizip writes the temporary file by its name; the writer's own
@@ -192,8 +200,10 @@ std::vector<StagedFile> ExtractBackup(const fs::path& archive, const fs::path& s
     const std::optional<RestoreTarget> target = RestoreTargetOf(e.name);
     if (!target) continue;
     const std::string name = target->table->name + target->extension;
-    if (!names.insert(name).second) throw Exception("Файл " + name + " встречается в архиве дважды");
-    if (e.size > kMaxEntrySize) throw Exception("Файл " + ShownEntryName(e.name) + " в архиве слишком велик");
+    if (!names.insert(name).second)
+      throw Exception("Файл " + name + " встречается в архиве дважды");
+    if (e.size > kMaxEntrySize)
+      throw Exception("Файл " + ShownEntryName(e.name) + " в архиве слишком велик");
     total += e.size;
     plan.emplace_back(i, *target);
   }

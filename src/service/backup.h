@@ -29,8 +29,8 @@ inline constexpr const char* kRestoreTitle = "Разархивация данн�
 inline constexpr const char* kArchiveFilter = "ZIP архивы (*.zip)|*.zip|Все файлы (*.*)|*.*";
 
 struct BackupFile {
-  std::string entry;            // "FIRM.DBF"
-  std::filesystem::path path;   // the file in the data folder
+  std::string entry;           // "FIRM.DBF"
+  std::filesystem::path path;  // the file in the data folder
 };
 
 // The files a backup of the folder holds, in archive order.
@@ -39,7 +39,8 @@ std::vector<BackupFile> BackupFiles(const std::filesystem::path& data_folder, bo
 // Writes the archive of the held folder. The archive is written under a
 // temporary name beside `archive` and takes its name only when complete,
 // so a failure leaves no partial archive (and an older file of that name
-// as it was). Shows the progress window "Архивация данных".
+// as it was). Shows the progress window "Архивация данных". A table file of
+// the data folder is refused as the archive.
 void WriteBackup(const TFolderHold& hold, const std::filesystem::path& archive, bool include_bank);
 
 // The name the manual backup proposes for a day: "bk" + YYMMDD + ".zip".

@@ -35,38 +35,42 @@ void CheckFieldTypes(const TTableDef& table) {
 }
 
 // Writes the repaired table into `dbr`: the schema's header, then the whole
-// records of the old file.
+// records of the old file. A failure removes the work file.
 void WriteRepairedFile(const TTableDef& table, const fs::path& dbf, const fs::path& dbr, int today,
                        IProgress& progress) {
   auto old = engine::File::Open(dbf, engine::File::Mode::ReadOnly);
   if (!old) throw Exception(FileError("Невозможно открыть файл", dbf));
   const uint32_t count = RepairedRecordCount(table, old->Size());
+  const std::string header = RepairedHeader(table, count, today);
   auto out = engine::File::Create(dbr);
   if (!out) throw Exception(FileError("Невозможно создать файл", dbr));
-  const std::string header = RepairedHeader(table, count, today);
-  out->WriteAt(0, header.data(), header.size());
-
-  const uint64_t width = static_cast<uint64_t>(RecordWidth(table));
-  const uint32_t per_block = static_cast<uint32_t>(std::max<uint64_t>(1, kCopyBlock / width));
-  progress.SetMaximum(count);
-  std::string block;
-  for (uint32_t done = 0; done < count;) {
-    const uint32_t n = std::min(per_block, count - done);
-    const uint64_t offset = header.size() + done * width;
-    block.resize(n * width);
-    if (old->ReadAt(offset, block.data(), block.size()) != block.size())
-      throw Exception("Ошибка чтения файла " + dbf.string());
-    out->WriteAt(offset, block.data(), block.size());
-    done += n;
-    progress.SetPosition(done);
+  try {
+    out->WriteAt(0, header.data(), header.size());
+    const uint64_t width = static_cast<uint64_t>(RecordWidth(table));
+    const uint32_t per_block = static_cast<uint32_t>(std::max<uint64_t>(1, kCopyBlock / width));
+    progress.SetMaximum(count);
+    std::string block;
+    for (uint32_t done = 0; done < count;) {
+      const uint32_t n = std::min(per_block, count - done);
+      const uint64_t offset = header.size() + done * width;
+      block.resize(n * width);
+      if (old->ReadAt(offset, block.data(), block.size()) != block.size())
+        throw Exception("Ошибка чтения файла " + dbf.string());
+      out->WriteAt(offset, block.data(), block.size());
+      done += n;
+      progress.SetPosition(done);
+    }
+    if (count > 0) out->WriteAt(header.size() + count * width, "\x1A", 1);
+    out->Sync();
+  } catch (...) {
+    std::error_code ec;
+    fs::remove(dbr, ec);
+    throw;
   }
-  if (count > 0) out->WriteAt(header.size() + count * width, "\x1A", 1);
-  out->Sync();
 }
 
 void RepairTable(TFolderHold& hold, const TTableDef& table, const fs::path& dbf, int today,
                  IProgress& progress) {
-  CheckFieldTypes(table);
   const fs::path dbr = hold.folder() / (table.name + ".dbr");
   WriteRepairedFile(table, dbf, dbr, today, progress);
   if (!hold.Keep(dbr)) throw Exception(kDataBusy);

@@ -100,8 +100,6 @@ ZipReader::ZipReader(const std::filesystem::path& path, size_t max_entries) : pa
     ZipEntry e;
     e.name.assign(name, info.size_filename);
     e.size = info.uncompressed_size;
-    e.compressed_size = info.compressed_size;
-    e.directory = !e.name.empty() && (e.name.back() == '/' || e.name.back() == '\\');
     if (e.name.find('\0') != std::string::npos) throw Exception(broken);
     unz64_file_pos pos{};
     if (unzGetFilePos64(Unz(unz_), &pos) != UNZ_OK) throw Exception(broken);
@@ -134,7 +132,8 @@ void ZipReader::Read(size_t index, const std::function<void(const char*, size_t)
   bool ok = true;
   try {
     for (;;) {
-      const int n = unzReadCurrentFile(Unz(unz_), block.data(), static_cast<unsigned>(block.size()));
+      const int n =
+          unzReadCurrentFile(Unz(unz_), block.data(), static_cast<unsigned>(block.size()));
       if (n < 0) {
         ok = false;
         break;

@@ -42,10 +42,8 @@ class ZipWriter {
 std::string ShownEntryName(const std::string& name);
 
 struct ZipEntry {
-  std::string name;             // as stored (bytes of the archive)
-  uint64_t size = 0;            // uncompressed, as declared
-  uint64_t compressed_size = 0;
-  bool directory = false;       // the name ends with a separator
+  std::string name;   // as stored (bytes of the archive)
+  uint64_t size = 0;  // uncompressed, as declared
 };
 
 class ZipReader {

@@ -89,7 +89,8 @@ int AutosaveCommand(CliContext& ctx) {
   }
   const std::optional<fs::path> archive = Autosave();
   if (!archive) {
-    *ctx.err << "Автоматическое сохранение пропущено: нет данных или данные заняты другим пользователем\n";
+    *ctx.err << "Автоматическое сохранение пропущено: нет данных или данные заняты другим "
+                "пользователем\n";
     return 0;
   }
   StoreLastAutosave(Get(keys::kAutoSaveLast1));
@@ -125,15 +126,16 @@ void RegisterServiceCommands(CliRegistry& registry) {
                      "архивировать данные (по умолчанию bkГГММДД.zip в папке архивов)", Backup});
   registry.Register({"restore", "restore ФАЙЛ",
                      "разархивировать данные из архива (текущие данные будут заменены)", Restore});
-  registry.Register({"autosave", "autosave",
-                     "автоматическое сохранение, как при выходе из программы (для запуска по расписанию)",
-                     AutosaveCommand});
+  registry.Register(
+      {"autosave", "autosave",
+       "автоматическое сохранение, как при выходе из программы (для запуска по расписанию)",
+       AutosaveCommand});
   registry.Register({"reindex", "reindex", "регенерация индексов", WholeFolder<ReindexDatabase>});
   registry.Register({"pack", "pack", "оптимизация: удаление помеченных записей, сжатие мемо-файлов",
                      WholeFolder<OptimizeDatabase>});
-  registry.Register({"repair", "repair",
-                     "восстановить заголовки таблиц (копия файлов сохраняется в папке NNNNNNNN.wrn)",
-                     Repair});
+  registry.Register(
+      {"repair", "repair",
+       "восстановить заголовки таблиц (копия файлов сохраняется в папке NNNNNNNN.wrn)", Repair});
 }
 
 }  // namespace ks

@@ -81,10 +81,16 @@ int RecoverDatabase(int choice, const std::optional<AutosaveInfo>& newest, const
 
 bool EndsProgram(int choice, const EmergencyUi& ui) {
   switch (choice) {
-    case kGoWeb: ui.open_url(SupportWebPage()); return true;
-    case kSendMail: ui.open_url(SupportMailUrl()); return true;
-    case kCloseProgram: return true;
-    default: return choice < kEmergencyCancel || choice > kCloseProgram;
+    case kGoWeb:
+      ui.open_url(SupportWebPage());
+      return true;
+    case kSendMail:
+      ui.open_url(SupportMailUrl());
+      return true;
+    case kCloseProgram:
+      return true;
+    default:
+      return false;
   }
 }
 

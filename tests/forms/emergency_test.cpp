@@ -201,7 +201,8 @@ class EmergencyTest : public QObject {
     QCOMPARE(OpenDatabase(), int(kOpenReadError));
   }
 
-  void CheckOpenedWith(const std::vector<std::string>& present, const std::vector<std::string>& absent) {
+  void CheckOpenedWith(const std::vector<std::string>& present,
+                       const std::vector<std::string>& absent) {
     TCBDataSet& country = *modules_->find.FindTable("COUNTRY");
     QVERIFY(country.Active());
     country.SetIndexName("INAME");

@@ -1,6 +1,8 @@
 // Autosaves: their names, the interval, rotation and renumbering (with a
 // fixed clock), the newest one, and the silent skip while another program
 // uses the data.
+#include "service/autosave.h"
+
 #include <gtest/gtest.h>
 #include <sys/time.h>
 
@@ -9,7 +11,6 @@
 #include "base/clock.h"
 #include "base/date.h"
 #include "base/settingkeys.h"
-#include "service/autosave.h"
 #include "service/servicefixture.h"
 #include "shell/database.h"
 #include "shell/dataservice.h"

@@ -1,6 +1,8 @@
 // Writing backup archives: the entries, their order, names, times and
 // compression, the bank directory switch, and no partial archive after a
 // failure.
+#include "service/backup.h"
+
 #include <gtest/gtest.h>
 #include <minizip/unzip.h>
 #include <sys/stat.h>
@@ -9,7 +11,6 @@
 
 #include "base/date.h"
 #include "base/errors.h"
-#include "service/backup.h"
 #include "service/servicefixture.h"
 #include "shell/database.h"
 #include "storage/schema.h"
@@ -61,13 +62,14 @@ TEST_F(BackupTest, TheArchiveHoldsEveryTableInSchemaOrder) {
   WriteBackup(*hold, dir_ / "plain.zip", false);
   WriteBackup(*hold, dir_ / "bank.zip", true);
 
-  for (const auto& [archive, with_bank] : {std::pair{"plain.zip", false}, std::pair{"bank.zip", true}}) {
+  for (const auto& [archive, with_bank] :
+       {std::pair{"plain.zip", false}, std::pair{"bank.zip", true}}) {
     const auto facts = Facts(dir_ / archive);
     std::vector<std::string> names;
     for (const EntryFacts& f : facts) {
       names.push_back(f.name);
-      EXPECT_EQ(f.method, 8u) << f.name;      // deflate
-      EXPECT_EQ(f.flag & 6, 2u) << f.name;    // maximum compression
+      EXPECT_EQ(f.method, 8u) << f.name;    // deflate
+      EXPECT_EQ(f.flag & 6, 2u) << f.name;  // maximum compression
       // The entry carries the file's own modification time.
       const fs::path file = f.name == "COUNTRY.DBF" ? Data() / "Country.dbf" : Data() / f.name;
       struct stat st {};
@@ -114,6 +116,17 @@ TEST_F(BackupTest, AFailedBackupLeavesNoPartialArchive) {
   int files = 0;
   for (const auto& e : fs::directory_iterator(dir_.path())) files += e.is_regular_file();
   EXPECT_EQ(files, 1);
+
+  // A table file of the data folder never becomes an archive.
+  const std::string firm = test::ReadFile(Data() / "FIRM.DBF");
+  try {
+    WriteBackup(*hold, Data() / "firm.dbf", false);
+    FAIL() << "a table file became an archive";
+  } catch (const Exception& e) {
+    EXPECT_EQ(std::string(e.what()),
+              "Файл " + (Data() / "firm.dbf").string() + " является файлом базы данных");
+  }
+  EXPECT_EQ(test::ReadFile(Data() / "FIRM.DBF"), firm);
 }
 
 TEST(BackupName, IsBkWithTheDate) {

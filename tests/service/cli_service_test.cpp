@@ -1,6 +1,8 @@
 // The command-line service commands: a backup and restore round trip
 // compared through `dump`, a refused archive, the maintenance commands and
 // the scheduled autosave, which writes LAST1 and nothing else into ks.ini.
+#include "shell/cli_service.h"
+
 #include <gtest/gtest.h>
 
 #include <sstream>
@@ -9,7 +11,6 @@
 #include "service/backup.h"
 #include "service/servicefixture.h"
 #include "shell/cli.h"
-#include "shell/cli_service.h"
 #include "shell/cli_storage.h"
 #include "storage/cbdataset.h"
 #include "support/tempdir.h"
@@ -104,7 +105,8 @@ TEST_F(CliServiceTest, MaintenanceCommands) {
 TEST_F(CliServiceTest, AutosaveWritesOnlyLast1) {
   ASSERT_EQ(Run({"init"}).rc, 0);
   fs::create_directories(ProgramFolder());
-  test::WriteFile(ProgramFolder() / "ks.ini", "[AUTOSAVE]\r\nINTERVAL=1\r\nLAST1=1000\r\n[MINE]\r\nKEY=value\r\n");
+  test::WriteFile(ProgramFolder() / "ks.ini",
+                  "[AUTOSAVE]\r\nINTERVAL=1\r\nLAST1=1000\r\n[MINE]\r\nKEY=value\r\n");
   const CliRun first = Run({"autosave"});
   ASSERT_EQ(first.rc, 0) << first.err;
   EXPECT_EQ(first.out, (ProgramFolder() / "BACKUP" / "ls000001.zip").string() + "\n");

@@ -1,6 +1,8 @@
 // The header repair (its exact bytes, damaged and short files, the warning
 // copy), the index rebuild and the optimisation, each refused while another
 // program uses the data.
+#include "service/maintenance.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -11,7 +13,6 @@
 #include "base/errors.h"
 #include "base/keytext.h"
 #include "base/rucase.h"
-#include "service/maintenance.h"
 #include "service/servicefixture.h"
 #include "shell/appstate.h"
 #include "shell/database.h"

@@ -154,29 +154,44 @@ TEST_F(RestoreTest, BadArchivesAreRefusedAndTheFolderStaysAsItWas) {
     std::string message;               // a part of the message
   } cases[] = {
       {"parent folder", {{"../x.DBF", country}}, "Недопустимое имя файла в архиве: ../x.DBF"},
-      {"absolute name", {{"/tmp/COUNTRY.DBF", country}}, "Недопустимое имя файла в архиве: /tmp/COUNTRY.DBF"},
-      {"unknown table", {{"NOTES.DBF", country}}, "Файл NOTES.DBF в архиве не относится к базе данных"},
-      {"index file", {{"COUNTRY.CDX", "x"}}, "Файл COUNTRY.CDX в архиве не относится к базе данных"},
-      {"not a table", {{"COUNTRY.DBF", std::string(600, '\x7F')}},
+      {"absolute name",
+       {{"/tmp/COUNTRY.DBF", country}},
+       "Недопустимое имя файла в архиве: /tmp/COUNTRY.DBF"},
+      {"unknown table",
+       {{"NOTES.DBF", country}},
+       "Файл NOTES.DBF в архиве не относится к базе данных"},
+      {"index file",
+       {{"COUNTRY.CDX", "x"}},
+       "Файл COUNTRY.CDX в архиве не относится к базе данных"},
+      {"not a table",
+       {{"COUNTRY.DBF", std::string(600, '\x7F')}},
        "Файл COUNTRY.DBF в архиве поврежден или не является таблицей"},
-      {"cut table", {{"COUNTRY.DBF", country.substr(0, country.size() - 70)}},
+      {"cut table",
+       {{"COUNTRY.DBF", country.substr(0, country.size() - 70)}},
        "Файл COUNTRY.DBF в архиве поврежден или не является таблицей"},
-      {"truncated deflate stream", {{"COUNTRY.DBF", country, true}}, "Файл COUNTRY.DBF в архиве поврежден"},
-      {"twice", {{"COUNTRY.DBF", country}, {"old/country.dbf", country}},
+      {"truncated deflate stream",
+       {{"COUNTRY.DBF", country, true}},
+       "Файл COUNTRY.DBF в архиве поврежден"},
+      {"twice",
+       {{"COUNTRY.DBF", country}, {"old/country.dbf", country}},
        "Файл COUNTRY.DBF встречается в архиве дважды"},
-      {"memo without its table", {{"DOC.FPT", before.at("DOC.FPT")}},
+      {"memo without its table",
+       {{"DOC.FPT", before.at("DOC.FPT")}},
        "В архиве нет файла DOC.DBF для файла DOC.FPT"},
-      {"a table whose memo file is missing", {{"DOC.DBF", before.at("DOC.DBF")}},
+      {"a table whose memo file is missing",
+       {{"DOC.DBF", before.at("DOC.DBF")}},
        "Файл DOC.DBF в архиве поврежден или не является таблицей"},
   };
-  auto refused = [&](const std::string& label, const fs::path& archive, const std::string& message) {
+  auto refused = [&](const std::string& label, const fs::path& archive,
+                     const std::string& message) {
     auto hold = TFolderHold::TryAcquire(Data());
     ASSERT_TRUE(hold);
     try {
       RestoreBackup(*hold, archive);
       ADD_FAILURE() << label << ": restored";
     } catch (const Exception& e) {
-      EXPECT_NE(std::string(e.what()).find(message), std::string::npos) << label << ": " << e.what();
+      EXPECT_NE(std::string(e.what()).find(message), std::string::npos)
+          << label << ": " << e.what();
     }
     hold.reset();
     EXPECT_EQ(test::FolderFiles(Data()), before) << label;

@@ -53,7 +53,9 @@ void ServiceTest::OpenWithRows() {
   ASSERT_EQ(OpenDatabase(), kOpenOk);
   AddRow("COUNTRY", {{"FNAME", Value("Франция")}});
   AddRow("COUNTRY", {{"FNAME", Value("Италия")}});
-  AddRow("FIRM", {{"SHRTNAME", Value("ООО «Ромашка»")}, {"INN", Value("7701234567")}, {"FSELF", Value(true)}});
+  AddRow(
+      "FIRM",
+      {{"SHRTNAME", Value("ООО «Ромашка»")}, {"INN", Value("7701234567")}, {"FSELF", Value(true)}});
   AddRow("MODEL", {{"FNAME", Value("Карандаш")}, {"PRICE", Value(12.5)}});
   AddRow("DOC", {{"FTYPE", Value(10)},
                  {"STRNUM", Value("15")},
@@ -111,13 +113,15 @@ void MakeZip(const fs::path& path, const std::vector<ZipItem>& items) {
   for (const ZipItem& item : items) {
     zip_fileinfo info{};
     if (!item.truncated) {
-      zipOpenNewFileInZip64(zip, item.name.c_str(), &info, nullptr, 0, nullptr, 0, nullptr, Z_DEFLATED, 9, 0);
+      zipOpenNewFileInZip64(zip, item.name.c_str(), &info, nullptr, 0, nullptr, 0, nullptr,
+                            Z_DEFLATED, 9, 0);
       zipWriteInFileInZip(zip, item.bytes.data(), static_cast<unsigned>(item.bytes.size()));
       zipCloseFileInZip(zip);
       continue;
     }
     const std::string stream = RawDeflate(item.bytes);
-    zipOpenNewFileInZip2(zip, item.name.c_str(), &info, nullptr, 0, nullptr, 0, nullptr, Z_DEFLATED, 9, 1);
+    zipOpenNewFileInZip2(zip, item.name.c_str(), &info, nullptr, 0, nullptr, 0, nullptr, Z_DEFLATED,
+                         9, 1);
     zipWriteInFileInZip(zip, stream.data(), static_cast<unsigned>(stream.size() / 2));
     const uLong crc = crc32(0, reinterpret_cast<const Bytef*>(item.bytes.data()),
                             static_cast<uInt>(item.bytes.size()));
@@ -164,7 +168,8 @@ OtherProgram::OtherProgram(const fs::path& dbf) {
   char ok = 0;
   const bool answered = read(opened[0], &ok, 1) == 1;
   close(opened[0]);
-  if (!answered || !ok) throw std::runtime_error("the other program could not open " + dbf.string());
+  if (!answered || !ok)
+    throw std::runtime_error("the other program could not open " + dbf.string());
 }
 
 OtherProgram::~OtherProgram() {
