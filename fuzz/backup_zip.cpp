@@ -40,12 +40,14 @@ class SilentUI : public ks::IUserInterface {
   }
 };
 
-// A scratch folder for the whole run: the archive beside a staging folder.
+// A scratch folder for the whole run: the archive beside a staging folder,
+// in memory when the system offers it (the extraction syncs every file).
 struct Scratch {
   fs::path root;
   Scratch() {
-    char name[] = "/tmp/ks-fuzz-backup-XXXXXX";
-    if (!mkdtemp(name)) std::abort();
+    std::string name = fs::is_directory("/dev/shm") ? "/dev/shm/ks-fuzz-backup-XXXXXX"
+                                                    : "/tmp/ks-fuzz-backup-XXXXXX";
+    if (!mkdtemp(name.data())) std::abort();
     root = name;
   }
   ~Scratch() {

@@ -15,6 +15,10 @@ constexpr uLong kEncryptedFlag = 1;
 constexpr size_t kMaxNameBytes = 1024;
 
 zipFile Zip(void* p) { return static_cast<zipFile>(p); }
+
+std::string BrokenArchive(const std::filesystem::path& path) {
+  return "Файл " + path.string() + " не является архивом ZIP или поврежден";
+}
 unzFile Unz(void* p) { return static_cast<unzFile>(p); }
 
 }  // namespace
@@ -81,13 +85,22 @@ void ZipWriter::Close() {
 // --- Reader --------------------------------------------------------------------
 
 ZipReader::ZipReader(const std::filesystem::path& path, size_t max_entries) : path_(path) {
-  const std::string broken = "Файл " + path.string() + " не является архивом ZIP или поврежден";
   unz_ = unzOpen64(path.c_str());
-  if (!unz_) throw Exception(broken);
+  if (!unz_) throw Exception(BrokenArchive(path));
+  try {
+    ReadDirectory(max_entries);
+  } catch (...) {
+    unzClose(Unz(unz_));
+    throw;
+  }
+}
+
+void ZipReader::ReadDirectory(size_t max_entries) {
+  const std::string broken = BrokenArchive(path_);
   unz_global_info64 global{};
   if (unzGetGlobalInfo64(Unz(unz_), &global) != UNZ_OK) throw Exception(broken);
   if (global.number_entry > max_entries)
-    throw Exception("В архиве " + path.string() + " слишком много файлов");
+    throw Exception("В архиве " + path_.string() + " слишком много файлов");
   for (int rc = unzGoToFirstFile(Unz(unz_)); rc != UNZ_END_OF_LIST_OF_FILE;
        rc = unzGoToNextFile(Unz(unz_))) {
     if (rc != UNZ_OK || entries_.size() >= max_entries) throw Exception(broken);

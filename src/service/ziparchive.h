@@ -61,6 +61,8 @@ class ZipReader {
   void Read(size_t index, const std::function<void(const char* data, size_t size)>& sink);
 
  private:
+  void ReadDirectory(size_t max_entries);
+
   struct Position {
     uint64_t pos_in_zip_directory;
     uint64_t num_of_file;
