@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <memory>
 #include <set>
@@ -14,6 +15,7 @@
 #include "base/userinterface.h"
 #include "service/ziparchive.h"
 #include "storage/engine/table.h"
+#include "storage/upgrade.h"
 
 namespace ks {
 namespace fs = std::filesystem;
@@ -118,6 +120,26 @@ void ReplaceFiles(TFolderHold& hold, const std::vector<StagedFile>& staged, cons
       fs::rename(it->to, it->from, error);
     }
     throw;
+  }
+}
+
+// Tables that neither the archive nor the folder holds are made empty in
+// the staging folder, so that an archive without the bank directory opens
+// in a new folder too.
+void StageMissingTables(const fs::path& folder, const fs::path& staging,
+                        std::vector<StagedFile>& staged) {
+  TCBDataBase db;
+  db.SetDataPath(staging);
+  for (const TTableDef* def : Schema().FileTables()) {
+    const bool in_archive = std::any_of(staged.begin(), staged.end(), [def](const StagedFile& s) {
+      return s.target.table == def && s.target.extension == ".DBF";
+    });
+    bool exists = false;
+    TableFile(folder, *def, ".DBF", &exists);
+    if (in_archive || exists) continue;
+    CreateTableFromSchema(db, *def, false);
+    staged.push_back({{def, ".DBF"}, staging / (def->name + ".DBF")});
+    if (def->HasMemo()) staged.push_back({{def, ".FPT"}, staging / (def->name + ".FPT")});
   }
 }
 
@@ -236,7 +258,7 @@ void RestoreBackup(TFolderHold& hold, const fs::path& archive) {
   const fs::path staging = hold.folder() / kStagingFolder;
   std::error_code ec;
   fs::remove_all(staging, ec);
-  fs::create_directory(staging, ec);
+  fs::create_directories(staging, ec);  // the data folder too, on a new machine
   if (ec) throw Exception("Невозможно создать папку " + staging.string() + ": " + ec.message());
   struct Cleanup {
     fs::path path;
@@ -245,7 +267,8 @@ void RestoreBackup(TFolderHold& hold, const fs::path& archive) {
       fs::remove_all(path, error);
     }
   } cleanup{staging};
-  const std::vector<StagedFile> staged = ExtractBackup(archive, staging);
+  std::vector<StagedFile> staged = ExtractBackup(archive, staging);
+  StageMissingTables(hold.folder(), staging, staged);
   // The old indexes go first: a missing index is rebuilt at the next open,
   // whether the files below were replaced or not.
   DeleteIndexFiles(hold.folder());

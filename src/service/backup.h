@@ -11,7 +11,8 @@
 // names are dropped; no "..", no absolute name, no file twice), the files
 // are extracted into a staging folder and every table opened there, and
 // only then do they replace the data files, while the whole folder is held.
-// Tables the archive does not hold are left as they are.
+// Tables the archive does not hold are left as they are (or created empty
+// when the folder has none).
 #pragma once
 
 #include <filesystem>
@@ -66,8 +67,8 @@ std::vector<StagedFile> ExtractBackup(const std::filesystem::path& archive,
                                       const std::filesystem::path& staging);
 
 // Restores the held folder from the archive: the files the archive holds
-// replace the folder's, then every index file is deleted (each is rebuilt
-// at the table's next open). A failure leaves the folder as it was. Shows
+// replace the folder's (a table neither holds is created empty), and every
+// index file is deleted (each is rebuilt at the table's next open). A failure leaves the folder as it was. Shows
 // the progress window "Разархивация данных".
 void RestoreBackup(TFolderHold& hold, const std::filesystem::path& archive);
 

@@ -80,6 +80,13 @@ TEST_F(CliServiceTest, BackupAndRestoreRoundTrip) {
   EXPECT_EQ(Run({"restore", (home_ / "none.zip").string()}).rc, 1);
   EXPECT_EQ(Run({"restore"}).rc, 2);
 
+  // Into a new folder: the bank directory, which the archive does not
+  // hold, is created empty.
+  const CliRun fresh = Run({"--data", (home_ / "NEW").string(), "restore", archive});
+  ASSERT_EQ(fresh.rc, 0) << fresh.err;
+  EXPECT_EQ(Run({"--data", (home_ / "NEW").string(), "dump", "COUNTRY"}).out, before);
+  EXPECT_EQ(Run({"--data", (home_ / "NEW").string(), "dump", "BANK"}).rc, 0);
+
   // Without a file name: bkYYMMDD.zip in the backup folder.
   const CliRun dated = Run({"backup"});
   ASSERT_EQ(dated.rc, 0) << dated.err;
