@@ -5,6 +5,7 @@
 #include "shell/cli.h"
 #include "shell/cli_dicts.h"
 #include "shell/cli_money.h"
+#include "shell/cli_service.h"
 #include "shell/cli_storage.h"
 
 int main(int argc, char** argv) {
@@ -13,6 +14,7 @@ int main(int argc, char** argv) {
   ks::RegisterMoneyCommands(registry);
   ks::RegisterPrintCommands(registry);
   ks::RegisterDictionaryCommands(registry);
+  ks::RegisterServiceCommands(registry);
   return ks::RunCli(std::vector<std::string>(argv + 1, argv + argc), registry,
                     std::filesystem::absolute(argv[0]), std::cout, std::cerr);
 }

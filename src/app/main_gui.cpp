@@ -16,17 +16,20 @@
 #include "forms/dictprintrun.h"
 #include "forms/dictsheets.h"
 #include "forms/frmabout.h"
+#include "forms/frmemergency.h"
 #include "forms/frmlinklist.h"
 #include "forms/frmmain.h"
 #include "forms/qtreportbackend.h"
 #include "forms/qtui.h"
 #include "forms/reportsetup.h"
+#include "forms/servicecommands.h"
 #include "printing/reportdevice.h"
 #include "printing/reportmodule.h"
 #include "printing/standardfunctions.h"
 #include "shell/appstate.h"
 #include "shell/commandline.h"
 #include "shell/database.h"
+#include "shell/dataservice.h"
 #include "shell/registration.h"
 #include "shell/loadsettings.h"
 #include "shell/programfolder.h"
@@ -41,6 +44,8 @@ class Application : public QApplication {
     try {
       return QApplication::notify(receiver, event);
     } catch (const ks::EAbort&) {
+    } catch (const ks::ECBReadFile& e) {
+      if (!ks::ShowEmergencyWhileRunning()) ks::UI().ShowError(e.what());
     } catch (const ks::EDatabaseError& e) {
       const std::string text = e.what();
       ks::UI().ShowError(text.find("Cannot modify a read-only dataset") != std::string::npos
@@ -106,7 +111,10 @@ int main(int argc, char** argv) {
     return 0;
   }
 
-  if (OpenDatabase() == kOpenNoLogon) return 0;
+  InstallServiceHooks();
+  const int opened = OpenDatabase();
+  if (opened == kOpenNoLogon) return 0;
+  if (opened != kOpenOk && !RunStartupEmergencyDialog(opened)) return 0;
 
   MainWindowHost host;
   host.reopen_database = [] {
@@ -116,6 +124,7 @@ int main(int argc, char** argv) {
   };
   host.shutdown = [] {
     CloseDatabase();
+    AutosaveAtExit();
     SaveSettings();
   };
   TfrmMain window(Kinds(), host);
@@ -126,6 +135,7 @@ int main(int argc, char** argv) {
     if (auto* grid = sheet ? sheet->findChild<TDictGrid*>() : nullptr)
       PrintDictionaryGrid(*grid, modules, &window);
   });
+  AddServiceCommands(window);
   ui.SetParentWindow(&window);
   report_backend.SetParentWindow(&window);
   window.show();

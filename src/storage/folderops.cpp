@@ -26,6 +26,13 @@ std::unique_ptr<TFolderHold> TFolderHold::TryAcquire(const fs::path& folder) {
   return hold;
 }
 
+bool TFolderHold::Keep(const fs::path& path) {
+  auto file = engine::File::Open(path);
+  if (!file || !file->TryLock(engine::kLockInUse, engine::LockMode::Exclusive)) return false;
+  files_.push_back(std::move(file));
+  return true;
+}
+
 TFolderHold::~TFolderHold() {
   for (const auto& file : files_) file->Unlock(engine::kLockInUse, engine::LockMode::Exclusive);
 }

@@ -27,6 +27,10 @@ class TFolderHold {
   TFolderHold(const TFolderHold&) = delete;
   TFolderHold& operator=(const TFolderHold&) = delete;
   const std::filesystem::path& folder() const { return folder_; }
+  // Holds a file that is about to take a table's place (a restored or
+  // repaired table) the same way, so that no program opens it before the
+  // hold ends. False when another program has it open.
+  bool Keep(const std::filesystem::path& file);
 
  private:
   TFolderHold() = default;

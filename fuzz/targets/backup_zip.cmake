@@ -1,0 +1,1 @@
+ks_fuzz_target(backup_zip DEPS ks_service)

@@ -1,0 +1,278 @@
+#include "service/backup.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <memory>
+#include <set>
+
+#include "base/atomicfile.h"
+#include "base/date.h"
+#include "base/errors.h"
+#include "base/rucase.h"
+#include "base/userinterface.h"
+#include "service/ziparchive.h"
+#include "storage/engine/table.h"
+#include "storage/upgrade.h"
+
+namespace ks {
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr size_t kBlock = 16384;
+// No table or memo file of a backup comes near this.
+constexpr uint64_t kMaxEntrySize = uint64_t{4} << 30;
+constexpr const char* kStagingFolder = "restore.tmp";
+
+using FileCloser = std::unique_ptr<FILE, int (*)(FILE*)>;
+
+std::time_t ModificationTime(const fs::path& path) {
+  struct stat st {};
+  return ::stat(path.c_str(), &st) == 0 ? st.st_mtime : std::time(nullptr);
+}
+
+void AddFile(ZipWriter& zip, const BackupFile& file, IProgress& progress) {
+  progress.SetText(RuLower(file.entry));
+  FileCloser in(std::fopen(file.path.c_str(), "rb"), &std::fclose);
+  if (!in) throw Exception("error in opening " + file.path.string() + " for reading");
+  std::error_code ec;
+  const uint64_t size = fs::file_size(file.path, ec);
+  progress.SetMaximum(static_cast<int64_t>(size));
+  zip.BeginEntry(file.entry, ModificationTime(file.path), size >= 0xFFFFFFFFu);
+  std::string block(kBlock, '\0');
+  int64_t done = 0;
+  for (;;) {
+    const size_t n = std::fread(block.data(), 1, block.size(), in.get());
+    if (n > 0) {
+      zip.Write(block.data(), n);
+      done += static_cast<int64_t>(n);
+      progress.SetPosition(done);
+    }
+    if (n < block.size()) {
+      if (std::ferror(in.get())) throw Exception("error in reading " + file.path.string());
+      break;
+    }
+  }
+  zip.EndEntry();
+}
+
+// Writes one entry into the staging folder, synced so that a rename never
+// outlives its data.
+void ExtractEntry(ZipReader& zip, size_t index, const fs::path& path, IProgress& progress) {
+  const std::string failed = "Ошибка записи в файл " + path.string();
+  FileCloser out(std::fopen(path.c_str(), "wb"), &std::fclose);
+  if (!out) throw Exception(failed);
+  int64_t done = 0;
+  zip.Read(index, [&](const char* data, size_t size) {
+    if (std::fwrite(data, 1, size, out.get()) != size) throw Exception(failed);
+    done += static_cast<int64_t>(size);
+    progress.SetPosition(done);
+  });
+  if (std::fflush(out.get()) != 0 || ::fsync(fileno(out.get())) != 0) throw Exception(failed);
+  if (std::fclose(out.release()) != 0) throw Exception(failed);
+}
+
+// A staged table must open as a table (its memo file with it).
+void CheckStagedTable(const StagedFile& file) {
+  try {
+    engine::OpenOptions options;
+    options.read_only = true;
+    options.open_index = false;
+    engine::Table::Open(file.path, options);
+  } catch (const Exception&) {
+    throw Exception("Файл " + file.target.table->name + file.target.extension +
+                    " в архиве поврежден или не является таблицей");
+  }
+}
+
+// Moves each staged file into the folder in place of the table's file
+// (keeping its letter case); the replaced files go to `aside`. On failure
+// every move made is undone.
+void ReplaceFiles(TFolderHold& hold, const std::vector<StagedFile>& staged, const fs::path& aside) {
+  std::error_code ec;
+  fs::create_directory(aside, ec);
+  if (ec) throw Exception("Невозможно создать папку " + aside.string() + ": " + ec.message());
+  struct Move {
+    fs::path from, to;
+  };
+  std::vector<Move> done;
+  auto move = [&done](const fs::path& from, const fs::path& to) {
+    std::error_code error;
+    fs::rename(from, to, error);
+    if (error) throw Exception("Невозможно заменить файл " + to.string() + ": " + error.message());
+    done.push_back({from, to});
+  };
+  try {
+    for (const StagedFile& s : staged) {
+      if (!hold.Keep(s.path)) throw Exception(kDataBusy);
+      bool exists = false;
+      const fs::path target =
+          TableFile(hold.folder(), *s.target.table, s.target.extension, &exists);
+      if (exists) move(target, aside / target.filename());
+      move(s.path, target);
+    }
+  } catch (...) {
+    for (auto it = done.rbegin(); it != done.rend(); ++it) {
+      std::error_code error;
+      fs::rename(it->to, it->from, error);
+    }
+    throw;
+  }
+}
+
+// Tables that neither the archive nor the folder holds are made empty in
+// the staging folder, so that an archive without the bank directory opens
+// in a new folder too.
+void StageMissingTables(const fs::path& folder, const fs::path& staging,
+                        std::vector<StagedFile>& staged) {
+  TCBDataBase db;
+  db.SetDataPath(staging);
+  for (const TTableDef* def : Schema().FileTables()) {
+    const bool in_archive = std::any_of(staged.begin(), staged.end(), [def](const StagedFile& s) {
+      return s.target.table == def && s.target.extension == ".DBF";
+    });
+    bool exists = false;
+    TableFile(folder, *def, ".DBF", &exists);
+    if (in_archive || exists) continue;
+    CreateTableFromSchema(db, *def, false);
+    staged.push_back({{def, ".DBF"}, staging / (def->name + ".DBF")});
+    if (def->HasMemo()) staged.push_back({{def, ".FPT"}, staging / (def->name + ".FPT")});
+  }
+}
+
+}  // namespace
+
+std::vector<BackupFile> BackupFiles(const fs::path& data_folder, bool include_bank) {
+  std::vector<BackupFile> files;
+  for (const TTableDef* def : Schema().FileTables()) {
+    if (def->name == "BANK" && !include_bank) continue;
+    for (const char* ext : {".DBF", ".FPT"}) {
+      bool exists = false;
+      const fs::path path = TableFile(data_folder, *def, ext, &exists);
+      if (exists) files.push_back({def->name + ext, path});
+    }
+  }
+  return files;
+}
+
+void WriteBackup(const TFolderHold& hold, const fs::path& archive, bool include_bank) {
+  // An archive named like a table file of the data folder would take its place.
+  std::error_code ec;
+  const std::string ext = RuUpper(archive.extension().string());
+  if ((ext == ".DBF" || ext == ".FPT" || ext == ".CDX") &&
+      TableDefByName(archive.filename().string()) &&
+      fs::equivalent(archive.parent_path(), hold.folder(), ec))
+    throw Exception("Файл " + archive.string() + " является файлом базы данных");
+  const std::vector<BackupFile> files = BackupFiles(hold.folder(), include_bank);
+  auto progress = UI().StartProgress(kBackupTitle, 0);
+  // minizip writes the temporary file by its name; the writer's own
+  // descriptor syncs that same file before the rename.
+  AtomicFileWriter out(archive);
+  {
+    ZipWriter zip(out.temp_path());
+    for (const BackupFile& f : files) AddFile(zip, f, *progress);
+    zip.Close();
+  }
+  out.Commit();
+}
+
+std::string ManualBackupName(int date) {
+  const YMD d = DecodeDate(date);
+  char name[32];
+  std::snprintf(name, sizeof name, "bk%02d%02d%02d.zip", d.year % 100, d.month, d.day);
+  return name;
+}
+
+std::optional<RestoreTarget> RestoreTargetOf(const std::string& entry_name) {
+  const std::string bad_name = "Недопустимое имя файла в архиве: " + ShownEntryName(entry_name);
+  if (entry_name.empty() || entry_name[0] == '/' || entry_name[0] == '\\' ||
+      (entry_name.size() > 1 && entry_name[1] == ':'))
+    throw Exception(bad_name);
+  std::vector<std::string> parts(1);
+  for (char c : entry_name) {
+    if (c == '/' || c == '\\')
+      parts.emplace_back();
+    else
+      parts.back() += c;
+  }
+  for (const std::string& part : parts)
+    if (part == "..") throw Exception(bad_name);
+  const std::string& file = parts.back();
+  if (file.empty()) return std::nullopt;  // a folder
+  const size_t dot = file.rfind('.');
+  const std::string ext = dot == std::string::npos ? "" : RuUpper(file.substr(dot));
+  const std::string stem = file.substr(0, dot);
+  if (ext == ".DBF" || ext == ".FPT")
+    for (const TTableDef* def : Schema().FileTables())
+      if (SameText(def->name, stem)) return RestoreTarget{def, ext};
+  throw Exception("Файл " + ShownEntryName(entry_name) + " в архиве не относится к базе данных");
+}
+
+std::vector<StagedFile> ExtractBackup(const fs::path& archive, const fs::path& staging) {
+  ZipReader zip(archive);
+  // Names, sizes and pairs are checked before anything is written.
+  std::vector<std::pair<size_t, RestoreTarget>> plan;
+  std::set<std::string> names;
+  uint64_t total = 0;
+  for (size_t i = 0; i < zip.entries().size(); ++i) {
+    const ZipEntry& e = zip.entries()[i];
+    const std::optional<RestoreTarget> target = RestoreTargetOf(e.name);
+    if (!target) continue;
+    const std::string name = target->table->name + target->extension;
+    if (!names.insert(name).second)
+      throw Exception("Файл " + name + " встречается в архиве дважды");
+    if (e.size > kMaxEntrySize)
+      throw Exception("Файл " + ShownEntryName(e.name) + " в архиве слишком велик");
+    total += e.size;
+    plan.emplace_back(i, *target);
+  }
+  if (plan.empty()) throw Exception("В архиве " + archive.string() + " нет файлов базы данных");
+  for (const auto& [index, target] : plan)
+    if (target.extension == ".FPT" && !names.count(target.table->name + ".DBF"))
+      throw Exception("В архиве нет файла " + target.table->name + ".DBF для файла " +
+                      target.table->name + ".FPT");
+  std::error_code ec;
+  const fs::space_info space = fs::space(staging, ec);
+  if (!ec && space.available < total)
+    throw Exception("Недостаточно места на диске для разархивации " + archive.string());
+
+  auto progress = UI().StartProgress(kRestoreTitle, 0);
+  std::vector<StagedFile> staged;
+  for (const auto& [index, target] : plan) {
+    const ZipEntry& e = zip.entries()[index];
+    progress->SetText(RuLower(ShownEntryName(e.name)));
+    progress->SetMaximum(static_cast<int64_t>(e.size));
+    const fs::path path = staging / (target.table->name + target.extension);
+    ExtractEntry(zip, index, path, *progress);
+    staged.push_back({target, path});
+  }
+  for (const StagedFile& s : staged)
+    if (s.target.extension == ".DBF") CheckStagedTable(s);
+  return staged;
+}
+
+void RestoreBackup(TFolderHold& hold, const fs::path& archive) {
+  const fs::path staging = hold.folder() / kStagingFolder;
+  std::error_code ec;
+  fs::remove_all(staging, ec);
+  fs::create_directories(staging, ec);  // the data folder too, on a new machine
+  if (ec) throw Exception("Невозможно создать папку " + staging.string() + ": " + ec.message());
+  struct Cleanup {
+    fs::path path;
+    ~Cleanup() {
+      std::error_code error;
+      fs::remove_all(path, error);
+    }
+  } cleanup{staging};
+  std::vector<StagedFile> staged = ExtractBackup(archive, staging);
+  StageMissingTables(hold.folder(), staging, staged);
+  // The old indexes go first: a missing index is rebuilt at the next open,
+  // whether the files below were replaced or not.
+  DeleteIndexFiles(hold.folder());
+  ReplaceFiles(hold, staged, staging / "old");
+}
+
+}  // namespace ks

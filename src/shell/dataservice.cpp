@@ -1,0 +1,131 @@
+#include "shell/dataservice.h"
+
+#include "base/clock.h"
+#include "base/errors.h"
+#include "base/keytext.h"
+#include "base/rucase.h"
+#include "base/settingkeys.h"
+#include "base/userinterface.h"
+#include "service/autosave.h"
+#include "service/backup.h"
+#include "service/maintenance.h"
+#include "shell/appstate.h"
+#include "shell/database.h"
+#include "storage/identifiers.h"
+
+namespace ks {
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string BackupFolderForDialogs() {
+  const fs::path folder = App().BackupFolder();
+  std::error_code ec;
+  fs::create_directories(folder, ec);
+  return folder.string();
+}
+
+}  // namespace
+
+int BackupDatabase(const fs::path& archive) {
+  const bool include_bank = Get(keys::kAutoSaveIncludeBank);
+  return RunServiceOperation([&](TFolderHold& hold) { WriteBackup(hold, archive, include_bank); });
+}
+
+std::optional<int> ManualBackup() {
+  FileQuestion question;
+  question.save = true;
+  question.title = "Создание файла архива";
+  question.filter = kArchiveFilter;
+  question.folder = BackupFolderForDialogs();
+  question.file_name = ManualBackupName(Today());
+  const auto file = UI().AskFile(question);
+  if (!file) return std::nullopt;
+  return BackupDatabase(*file);
+}
+
+std::optional<int> RestoreDatabase(const fs::path& archive) {
+  std::error_code ec;
+  if (!fs::is_regular_file(archive, ec)) throw Exception("Файл " + archive.string() + " не найден");
+  if (UI().Ask(kRestoreQuestion, MessageKind::Warning, Buttons::YesNo) != Answer::Yes)
+    return std::nullopt;
+  const int32_t dbgid =
+      StoredDbgid(App().DatabaseFolder()).value_or(static_cast<int32_t>(RandomBelow(2147483647u)));
+  const int result = RunServiceOperation([&](TFolderHold& hold) { RestoreBackup(hold, archive); });
+  if (result == kOpenOk) KeepDbgid(dbgid);
+  return result;
+}
+
+std::optional<int> ManualRestore() {
+  FileQuestion question;
+  question.title = "Открытие файла архива";
+  question.filter = kArchiveFilter;
+  question.folder = BackupFolderForDialogs();
+  const auto file = UI().AskFile(question);
+  if (!file) return std::nullopt;
+  return RestoreDatabase(*file);
+}
+
+int ReindexDatabase() {
+  return RunServiceOperation([](TFolderHold& hold) { RebuildIndexes(hold); });
+}
+
+int OptimizeDatabase() {
+  return RunServiceOperation(
+      [](TFolderHold& hold) { PackTables(DataModules().main.dtbDocumentor, hold); });
+}
+
+void RepairDatabaseHeaders(const fs::path& folder) {
+  auto hold = ks::CheckDataFree(folder);
+  ks::CopyToWarningFolder(folder);
+  RepairTableHeaders(*hold);
+}
+
+std::optional<fs::path> Autosave() {
+  const AutosaveSettings settings = ReadAutosaveSettings();
+  const int today = Today();
+  if (!AutosaveDue(settings, today)) return std::nullopt;
+  const fs::path folder = App().DatabaseFolder();
+  if (!HasTableFiles(folder)) return std::nullopt;  // nothing to save
+  auto hold = TFolderHold::TryAcquire(folder);
+  if (!hold) return std::nullopt;  // another program works with the data
+  const fs::path archive = WriteAutosave(*hold, App().BackupFolder(), settings);
+  Settings().WriteDate(keys::kAutoSaveLast1.section, keys::kAutoSaveLast1.key, today);
+  return archive;
+}
+
+std::optional<fs::path> AutosaveAtExit() {
+  try {
+    return Autosave();
+  } catch (const EAbort&) {
+  } catch (const std::exception& e) {
+    UI().ShowError(e.what());
+  }
+  return std::nullopt;
+}
+
+std::optional<int32_t> StoredDbgid(const fs::path& folder) {
+  try {
+    TCBDataBase db;
+    db.SetDataPath(folder);
+    TCBDataSet lines(&db, "cbtLinesDbgid");
+    lines.SetTableName("LINES.DBF");
+    lines.OpenIndex = false;  // the natural order needs no index
+    lines.Open();
+    for (lines.First(); !lines.Eof(); lines.Next())
+      if (RuUpper(Trim(lines.FieldByName("TBLNAME").AsString())) == "DBGID")
+        return static_cast<int32_t>(lines.FieldByName("NEXTUID").AsInteger());
+  } catch (const std::exception&) {
+    // An unreadable counter table keeps no identifier.
+  }
+  return std::nullopt;
+}
+
+void KeepDbgid(int32_t dbgid) {
+  WriteDbgid(DataModules().main.cbtLines(), dbgid);
+  App().dbgid = dbgid;
+}
+
+void InstallServiceHooks() { Hooks().repair_headers = RepairDatabaseHeaders; }
+
+}  // namespace ks

@@ -1,0 +1,134 @@
+// The command-line service commands: a backup and restore round trip
+// compared through `dump`, a refused archive, the maintenance commands and
+// the scheduled autosave, which writes LAST1 and nothing else into ks.ini.
+#include "shell/cli_service.h"
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+
+#include "base/clock.h"
+#include "service/backup.h"
+#include "service/servicefixture.h"
+#include "shell/cli.h"
+#include "shell/cli_storage.h"
+#include "storage/cbdataset.h"
+#include "support/tempdir.h"
+
+namespace ks {
+namespace {
+namespace fs = std::filesystem;
+
+struct CliRun {
+  int rc;
+  std::string out, err;
+};
+
+class CliServiceTest : public ::testing::Test {
+ protected:
+  void SetUp() override { setenv("XDG_DATA_HOME", home_.str().c_str(), 1); }
+  fs::path ProgramFolder() const { return home_ / "dokumentor"; }
+  fs::path Data() const { return home_ / "DATA"; }
+
+  CliRun Run(std::vector<std::string> argv) {
+    argv.insert(argv.begin(), {"--data", Data().string()});
+    CliRegistry registry;
+    RegisterStorageCommands(registry);
+    RegisterServiceCommands(registry);
+    std::ostringstream out, err;
+    const int rc = RunCli(argv, registry, home_ / "bin" / "dokumentor-cli", out, err);
+    return {rc, out.str(), err.str()};
+  }
+  // A row added the way another program would add it.
+  void AddCountry(const std::string& name) {
+    TCBDataBase db;
+    db.SetDataPath(Data());
+    TCBDataSet country(&db, "cbtCountry");
+    country.SetTableName("COUNTRY.DBF");
+    country.Open();
+    country.Append();
+    country.FieldByName("UID").SetAsInteger(2000 + static_cast<int>(name.size()));
+    country.FieldByName("FNAME").SetAsString(name);
+    country.Post();
+  }
+
+  test::TempDir home_;
+};
+
+TEST_F(CliServiceTest, BackupAndRestoreRoundTrip) {
+  ASSERT_EQ(Run({"init"}).rc, 0);
+  AddCountry("Франция");
+  const std::string before = Run({"dump", "COUNTRY"}).out;
+  const std::string archive = (home_ / "copy.zip").string();
+  const CliRun backup = Run({"backup", archive});
+  ASSERT_EQ(backup.rc, 0) << backup.err;
+  EXPECT_EQ(backup.out, archive + "\n");
+
+  AddCountry("Испания");
+  ASSERT_NE(Run({"dump", "COUNTRY"}).out, before);
+  const CliRun restore = Run({"restore", archive});
+  ASSERT_EQ(restore.rc, 0) << restore.err;
+  EXPECT_EQ(Run({"dump", "COUNTRY"}).out, before);
+  EXPECT_EQ(Run({"dump", "COUNTRY", "--tag", "INAME"}).out, before);
+
+  // A refused archive: the message, a failure, the data as they were.
+  test::MakeZip(home_ / "bad.zip", {{"../COUNTRY.DBF", "x"}});
+  const CliRun bad = Run({"restore", (home_ / "bad.zip").string()});
+  EXPECT_EQ(bad.rc, 1);
+  EXPECT_NE(bad.err.find("Недопустимое имя файла в архиве: ../COUNTRY.DBF"), std::string::npos);
+  EXPECT_EQ(Run({"dump", "COUNTRY"}).out, before);
+  EXPECT_EQ(Run({"restore", (home_ / "none.zip").string()}).rc, 1);
+  EXPECT_EQ(Run({"restore"}).rc, 2);
+
+  // Into a new folder: the bank directory, which the archive does not
+  // hold, is created empty.
+  const CliRun fresh = Run({"--data", (home_ / "NEW").string(), "restore", archive});
+  ASSERT_EQ(fresh.rc, 0) << fresh.err;
+  EXPECT_EQ(Run({"--data", (home_ / "NEW").string(), "dump", "COUNTRY"}).out, before);
+  EXPECT_EQ(Run({"--data", (home_ / "NEW").string(), "dump", "BANK"}).rc, 0);
+
+  // Without a file name: bkYYMMDD.zip in the backup folder.
+  const CliRun dated = Run({"backup"});
+  ASSERT_EQ(dated.rc, 0) << dated.err;
+  const fs::path expected = ProgramFolder() / "BACKUP" / ManualBackupName(Today());
+  EXPECT_EQ(dated.out, expected.string() + "\n");
+  EXPECT_TRUE(fs::exists(expected));
+}
+
+TEST_F(CliServiceTest, MaintenanceCommands) {
+  EXPECT_EQ(Run({"reindex"}).rc, 1);  // no database in the folder
+  ASSERT_EQ(Run({"init"}).rc, 0);
+  AddCountry("Франция");
+  const std::string before = Run({"dump", "COUNTRY", "--tag", "INAME"}).out;
+  for (const char* command : {"reindex", "pack", "repair"}) {
+    const CliRun r = Run({command});
+    EXPECT_EQ(r.rc, 0) << command << ": " << r.err;
+    EXPECT_EQ(Run({"dump", "COUNTRY", "--tag", "INAME"}).out, before) << command;
+  }
+  EXPECT_TRUE(fs::is_directory(Data() / "00000000.wrn"));
+  EXPECT_EQ(Run({"pack", "extra"}).rc, 2);
+}
+
+TEST_F(CliServiceTest, AutosaveWritesOnlyLast1) {
+  ASSERT_EQ(Run({"init"}).rc, 0);
+  fs::create_directories(ProgramFolder());
+  test::WriteFile(ProgramFolder() / "ks.ini",
+                  "[AUTOSAVE]\r\nINTERVAL=1\r\nLAST1=1000\r\n[MINE]\r\nKEY=value\r\n");
+  const CliRun first = Run({"autosave"});
+  ASSERT_EQ(first.rc, 0) << first.err;
+  EXPECT_EQ(first.out, (ProgramFolder() / "BACKUP" / "ls000001.zip").string() + "\n");
+  const std::string ini = test::ReadFile(ProgramFolder() / "ks.ini");
+  EXPECT_NE(ini.find("LAST1=" + std::to_string(Today())), std::string::npos) << ini;
+  EXPECT_NE(ini.find("KEY=value"), std::string::npos) << ini;
+  EXPECT_NE(ini.find("INTERVAL=1"), std::string::npos) << ini;
+  EXPECT_EQ(ini.find("[DEFAULTS]"), std::string::npos) << ini;  // nothing else was normalised
+  EXPECT_EQ(ini.find("[PATH]"), std::string::npos) << ini;
+
+  const CliRun second = Run({"autosave"});  // the same day
+  EXPECT_EQ(second.rc, 0);
+  EXPECT_EQ(second.out, "");
+  EXPECT_FALSE(fs::exists(ProgramFolder() / "BACKUP" / "ls000002.zip"));
+}
+
+}  // namespace
+}  // namespace ks
