@@ -68,7 +68,8 @@ class TdtmDict {
 };
 
 // The four data modules in their order (TdtmReports lives with printing).
-struct TDataModules {
+class TDataModules {
+ public:
   TdtmMain main;  // owns the engine and the database the others use
   TdtmFind find{&main.dtbDocumentor};
   TdtmDict dict{&main.dtbDocumentor};
