@@ -253,7 +253,9 @@ TEST_F(BankImport, AWrongFileLeavesTheDirectoryAsItWas) {
       Import(c.file);
       ADD_FAILURE() << c.file << " was imported";
     } catch (const Exception& e) {
-      if (c.message) EXPECT_STREQ(e.what(), c.message) << c.file;
+      if (c.message) {
+        EXPECT_STREQ(e.what(), c.message) << c.file;
+      }
     }
     EXPECT_EQ(Snapshot(), before) << c.file;
   }
