@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "base/codepage.h"
+#include "base/date.h"
 #include "base/numtext.h"
 #include "base/pathcase.h"
 #include "base/rucase.h"
@@ -458,10 +459,26 @@ void Table::Skip(int delta) {
   LoadRecord(pos_.recno);
 }
 
+std::string Table::SeekKey(std::string_view key) const {
+  switch (tags_[tag_].key->type()) {
+    case ExprType::Numeric: return NumericKey(LenientNumber(key));
+    case ExprType::Date: {
+      // DTOS text; blank or impossible dates seek the null date's key.
+      std::optional<int> serial;
+      if (key.size() >= 8) {
+        const auto part = [&](size_t pos, size_t len) { return ParseInt(key.substr(pos, len)); };
+        const auto y = part(0, 4), m = part(4, 2), d = part(6, 2);
+        if (y && m && d) serial = TryEncodeDate(int(*y), int(*m), int(*d));
+      }
+      return NumericKey(serial ? double(JulianDay(*serial)) : 0.0);
+    }
+    default: return std::string(key);
+  }
+}
+
 int Table::Seek(std::string_view key) {
   if (tag_ < 0) return 3;
-  std::string k(key);
-  if (TagNumeric() && k.size() != 8) k = NumericKey(LenientNumber(key));
+  const std::string k = SeekKey(key);
   int result;
   {
     LockHold hold(dbf_->file(), kLockIndex, LockMode::Shared, "Индекс таблицы");
@@ -479,8 +496,7 @@ int Table::Seek(std::string_view key) {
 int Table::SeekNext(std::string_view key) {
   if (tag_ < 0) return 3;
   if (!pos_.valid) return Seek(key);
-  std::string k(key);
-  if (TagNumeric() && k.size() != 8) k = NumericKey(LenientNumber(key));
+  const std::string k = SeekKey(key);
   bool moved;
   {
     LockHold hold(dbf_->file(), kLockIndex, LockMode::Shared, "Индекс таблицы");

@@ -111,7 +111,7 @@ class Table {
   void Skip(int delta);
   // Seek on the selected tag: 0 found, 2 positioned after the key, 3 end
   // of file. Character keys are CP1251 bytes (shorter keys match as a
-  // prefix); numeric tags take the number as text or the 8-byte key.
+  // prefix); numeric tags take the number as text, date tags DTOS text.
   int Seek(std::string_view key);
   // Seeks the next entry with the same key: 0, 2 or 3 as Seek.
   int SeekNext(std::string_view key);
@@ -166,6 +166,8 @@ class Table {
   // Keys of a record image for every tag (nullopt: not in the tag).
   std::vector<std::optional<std::string>> KeysOf(std::string_view image, uint32_t recno) const;
   void StoreMemos();
+  // The stored form of a seek key for the selected tag.
+  std::string SeekKey(std::string_view key) const;
   void RequireWritable() const;
   void RequireExclusive(const char* what);
 
