@@ -717,16 +717,26 @@ bool Table::LockedByOther(uint32_t recno) const {
 
 // --- Maintenance ----------------------------------------------------------------------
 
-void Table::RequireExclusive(const char* what) {
-  RequireWritable();
-  if (!exclusive_ && !dbf_->file().TryLock(kLockInUse, LockMode::Exclusive))
-    throw EcbException(std::string(what) + ": таблица " + path_.filename().string() +
-                           " открыта другим пользователем", -69);
-  if (!exclusive_) dbf_->file().Unlock(kLockInUse, LockMode::Exclusive);
-}
+// Holds the in-use lock exclusively for the length of a maintenance
+// operation, so that no other program opens the table while it changes.
+class Table::ExclusiveUse {
+ public:
+  ExclusiveUse(Table& table, const char* what) : file_(table.dbf_->file()) {
+    table.RequireWritable();
+    if (!file_.TryLock(kLockInUse, LockMode::Exclusive))
+      throw EcbException(std::string(what) + ": таблица " + table.path_.filename().string() +
+                             " открыта другим пользователем", -69);
+  }
+  ~ExclusiveUse() { file_.Unlock(kLockInUse, LockMode::Exclusive); }
+  ExclusiveUse(const ExclusiveUse&) = delete;
+  ExclusiveUse& operator=(const ExclusiveUse&) = delete;
+
+ private:
+  File& file_;
+};
 
 void Table::Zap() {
-  RequireExclusive("Очистка таблицы");
+  const ExclusiveUse use(*this, "Очистка таблицы");
   UnlockAll();
   dbf_->Truncate(0);
   if (fpt_) FptFile::Create(fpt_->file(), fpt_->block_size());
@@ -740,7 +750,7 @@ void Table::Zap() {
 }
 
 void Table::Pack() {
-  RequireExclusive("Упаковка таблицы");
+  const ExclusiveUse use(*this, "Упаковка таблицы");
   UnlockAll();
   // Live records move forward in place; memos are copied into a fresh memo
   // file that then replaces the old one's content.

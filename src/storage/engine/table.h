@@ -169,7 +169,7 @@ class Table {
   // The stored form of a seek key for the selected tag.
   std::string SeekKey(std::string_view key) const;
   void RequireWritable() const;
-  void RequireExclusive(const char* what);
+  class ExclusiveUse;
 
   struct CompiledTag {
     CdxTag* tag = nullptr;
