@@ -3,9 +3,11 @@
 
 #include "shell/cli.h"
 #include "shell/cli_money.h"
+#include "shell/cli_storage.h"
 
 int main(int argc, char** argv) {
   ks::CliRegistry registry;
+  ks::RegisterStorageCommands(registry);
   ks::RegisterMoneyCommands(registry);
   return ks::RunCli(std::vector<std::string>(argv + 1, argv + argc), registry,
                     std::filesystem::absolute(argv[0]), std::cout, std::cerr);

@@ -16,6 +16,8 @@
 #include "forms/qtui.h"
 #include "shell/appstate.h"
 #include "shell/commandline.h"
+#include "shell/database.h"
+#include "shell/registration.h"
 #include "shell/loadsettings.h"
 #include "shell/programfolder.h"
 
@@ -67,7 +69,10 @@ int main(int argc, char** argv) {
   state.title = command_line.install ? kInstallTitle : kAppTitle;
   state.program_folder = FindProgramFolder(QCoreApplication::applicationFilePath().toStdString());
   QApplication::setApplicationName(QString::fromUtf8(state.title.c_str()));
-  RegisterDocumentKinds(Kinds());
+  RegisterProgram();
+  // The data modules live until the end of the process.
+  TDataModules modules;
+  SetDataModules(&modules);
 
   try {
     LoadSettings(Kinds());
@@ -82,13 +87,25 @@ int main(int argc, char** argv) {
     return 0;
   }
 
+  if (OpenDatabase() == kOpenNoLogon) return 0;
+
   MainWindowHost host;
-  host.reopen_database = [] {};
-  host.shutdown = [] { SaveSettings(); };
+  host.reopen_database = [] {
+    CloseDatabase();
+    OpenDatabase();
+    RefreshMainWindow();
+  };
+  host.shutdown = [] {
+    CloseDatabase();
+    SaveSettings();
+  };
   TfrmMain window(Kinds(), host);
   ui.SetParentWindow(&window);
   window.show();
+  Hooks().refresh_main_window = [&window] { window.RefreshCurrentPage(); };
   const int rc = app.exec();
+  Hooks() = {};
   SetUI(nullptr);
+  SetDataModules(nullptr);
   return rc;
 }

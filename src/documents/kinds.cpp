@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "base/rucase.h"
+#include "documents/valuenames.h"
 
 namespace ks {
 namespace {
@@ -160,6 +161,7 @@ void RegisterDocumentKinds(KindRegistry& registry) {
     k.takes_payments = r.takes_payments;
     k.role_keys = JoinRoles(r.roles, kGeneralRoles);
     k.role_captions = JoinRoles(r.captions, kGeneralCaptions);
+    k.value_names = KindValueNames(r.key);
     registry.Register(std::move(k));
   }
 }

@@ -32,6 +32,8 @@ struct DocKind {
   // each ending with the two general roles.
   std::string role_keys;
   std::string role_captions;
+  // The value names offered to office output, ";"-separated.
+  std::string value_names;
 
   // "r" + FTYPE as two upper-case hex digits + "d" (r0Ad for the payment order).
   std::string TemplatePrefix() const;

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "shell/commandline.h"
+#include "storage/schema.h"
 
 namespace ks {
 
@@ -13,7 +14,6 @@ inline constexpr const char* kAppTitle = "Документор (версия 6.4
 inline constexpr const char* kInstallTitle = "Установка программы Документор";
 inline constexpr const char* kHelpFileName = "ks.chm";
 inline constexpr const char* kRowClipboardFormat = "quorbant.ks6.table.rows";
-inline constexpr int kSchemaVersion = 4200;
 
 struct AppState {
   std::filesystem::path program_folder;

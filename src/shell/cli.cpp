@@ -10,6 +10,7 @@
 #include "shell/appstate.h"
 #include "shell/loadsettings.h"
 #include "shell/programfolder.h"
+#include "shell/registration.h"
 
 namespace ks {
 namespace fs = std::filesystem;
@@ -122,8 +123,10 @@ int RunCli(const std::vector<std::string>& argv, const CliRegistry& registry, co
     app.program_folder = FindProgramFolder(exe);
     ctx.program_folder = app.program_folder;
     if (ctx.ini_file) app.command_line.ini_paths = {ctx.ini_file->string()};
-    if (Kinds().Count() == 0) RegisterDocumentKinds(Kinds());
+    RegisterProgram();
     LoadSettings(Kinds());
+    // --data names the data folder for this run (the settings file is not written).
+    if (ctx.data) Set(keys::kDatabasePath, fs::absolute(*ctx.data).lexically_normal().string());
     return command->run(ctx);
   } catch (const CliUsageError& e) {
     err << e.what() << "\nИспользование: dokumentor-cli " << command->usage << "\n";

@@ -104,6 +104,7 @@ void TCBDataSet::Open() {
     file_name_ = database_->TablePath(table_name_);
     engine::OpenOptions options;
     options.read_only = false;
+    options.open_index = OpenIndex;
     table_ = engine::Table::Open(file_name_, options);
     if (!filter_.empty()) filter_expr_ = table_->Compile(filter_);
   } catch (...) {
@@ -697,8 +698,8 @@ bool TCBDataSet::LocateStandard(const std::string& key_fields, const std::vector
   if (names.empty() || names.size() != values.size())
     throw EDatabaseError(name_ + ": Locate: число полей и значений не совпадает");
   struct Term {
-    TCBField* field;
-    FieldType type;
+    TCBField* field = nullptr;
+    FieldType type = FieldType::String;
     std::string text;
     double number = 0;
     bool flag = false;
@@ -707,7 +708,9 @@ bool TCBDataSet::LocateStandard(const std::string& key_fields, const std::vector
   };
   std::vector<Term> terms;
   for (size_t i = 0; i < names.size(); ++i) {
-    Term t{&FieldByName(names[i]), FieldByName(names[i]).DataType()};
+    Term t;
+    t.field = &FieldByName(names[i]);
+    t.type = t.field->DataType();
     const Value& v = values[i];
     t.partial = options.partial && i + 1 == names.size();
     t.null = v.IsNullOrEmpty();

@@ -90,6 +90,9 @@ class TCBDataSet {
   // one leaves the order as it was) and goes to the first record.
   void SetIndexName(const std::string& name);
   TBlobCodeMode BlobMode = TBlobCodeMode::bmANSI;
+  // Open the production index (false: natural order only, as the
+  // restructure reads old tables).
+  bool OpenIndex = true;
   bool ContraintsEnabled = true;
   const std::string& Filter() const { return filter_; }
   void SetFilter(const std::string& expression);

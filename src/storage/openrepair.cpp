@@ -67,6 +67,13 @@ void OpenWithRepair(TCBDataSet& ds) {
       }
     } catch (const ECBOpenIndex&) {
       if (!def || index_rebuilt) throw;
+      if (def->tags.empty()) {
+        // A table without tags has no index, whatever its header says.
+        ds.OpenIndex = false;
+        ds.Open();
+        ds.OpenIndex = true;
+        return;
+      }
       RebuildIndex(ds, *def);
       index_rebuilt = true;
     } catch (const engine::CdxDamaged&) {

@@ -31,10 +31,13 @@ std::string ErrnoText() { return std::strerror(errno); }
 }  // namespace
 
 File::File(std::filesystem::path path, int fd, bool read_only, dev_t dev, ino_t ino)
-    : path_(std::move(path)), fd_(fd), read_only_(read_only), dev_(dev), ino_(ino) {}
+    : path_(std::move(path)), fd_(fd), read_only_(read_only), dev_(dev), ino_(ino), owner_(::getpid()) {}
 
 File::~File() {
-  Registry().erase(Key{dev_, ino_});
+  auto& reg = Registry();
+  if (auto it = reg.find(Key{dev_, ino_}); it != reg.end() && it->second.expired()) reg.erase(it);
+  // An object inherited through fork must not release its parent's locks
+  // (closing a descriptor does not drop open-file-description locks).
   ::close(fd_);
 }
 
@@ -44,7 +47,10 @@ std::shared_ptr<File> File::Open(const std::filesystem::path& path, Mode mode) {
   auto& reg = Registry();
   if (auto it = reg.find(Key{st.st_dev, st.st_ino}); it != reg.end())
     if (auto existing = it->second.lock()) {
-      if (mode == Mode::ReadOnly || !existing->read_only_) return existing;
+      // A descriptor inherited through fork shares its locks with the
+      // parent: a child opens the file afresh.
+      if (existing->owner_ == ::getpid() && (mode == Mode::ReadOnly || !existing->read_only_))
+        return existing;
     }
   const bool ro = mode == Mode::ReadOnly;
   int fd = ::open(path.c_str(), (ro ? O_RDONLY : O_RDWR) | O_CLOEXEC);
@@ -65,7 +71,7 @@ std::shared_ptr<File> File::Create(const std::filesystem::path& path) {
   ::fstat(fd, &st);
   auto& reg = Registry();
   if (auto it = reg.find(Key{st.st_dev, st.st_ino}); it != reg.end())
-    if (auto existing = it->second.lock()) {
+    if (auto existing = it->second.lock(); existing && existing->owner_ == ::getpid()) {
       // Truncated through another descriptor; keep using the shared one.
       ::close(fd);
       return existing;

@@ -15,6 +15,8 @@
 //   kLockHeader           header/append lock (record count, memo free list)
 //   kLockIndex            index lock: exclusive for writers, shared for
 //                         readers descending or stepping a tag
+//   kLockTable            a table-wide lock of the program's own (for
+//                         example to add a missing counter row once)
 //   kLockRecord + recno   record locks
 #pragma once
 
@@ -32,6 +34,7 @@ inline constexpr uint64_t kLockInUse = uint64_t{1} << 40;
 inline constexpr uint64_t kLockHeader = kLockInUse + 1;
 inline constexpr uint64_t kLockIndex = kLockInUse + 2;
 inline constexpr uint64_t kLockMemo = kLockInUse + 3;
+inline constexpr uint64_t kLockTable = kLockInUse + 4;
 inline constexpr uint64_t kLockRecord = kLockInUse + 16;
 
 enum class LockMode { Shared, Exclusive };
@@ -95,6 +98,7 @@ class File {
   bool read_only_;
   dev_t dev_;
   ino_t ino_;
+  pid_t owner_;  // the process that opened it
   std::map<uint64_t, Holders> holders_;
 };
 

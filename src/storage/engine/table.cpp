@@ -157,7 +157,8 @@ void Table::OpenFiles(const fs::path& path, const OpenOptions& options) {
       if (!memo) throw ECBOpenFile("Ошибка открытия файла " + fpt.string(), -60);
       fpt_ = std::make_unique<FptFile>(memo, &dbf_->file());
     }
-    if (options.open_index) OpenIndexFile();
+    // Only a table whose header says it has a production index opens one.
+    if (options.open_index && (dbf_->flags() & 1)) OpenIndexFile();
   } catch (...) {
     dbf_->file().Unlock(kLockInUse, use);
     throw;
@@ -714,6 +715,12 @@ void Table::UnlockAll() {
 bool Table::LockedByOther(uint32_t recno) const {
   return recno != 0 && dbf_->file().LockedByOther(kLockRecord + recno);
 }
+
+bool Table::LockTable(int timeout_ms) {
+  return dbf_->file().Lock(kLockTable, LockMode::Exclusive, timeout_ms);
+}
+
+void Table::UnlockTable() { dbf_->file().Unlock(kLockTable, LockMode::Exclusive); }
 
 // --- Maintenance ----------------------------------------------------------------------
 

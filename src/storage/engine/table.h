@@ -148,6 +148,9 @@ class Table {
   const std::vector<uint32_t>& held_locks() const { return held_; }
   // Another program holds the record's lock.
   bool LockedByOther(uint32_t recno) const;
+  // The table-wide lock, waited for up to `timeout_ms`.
+  bool LockTable(int timeout_ms);
+  void UnlockTable();
 
   // Removes every record (exclusive use).
   void Zap();

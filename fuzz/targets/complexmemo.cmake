@@ -1,0 +1,1 @@
+ks_fuzz_target(complexmemo DEPS ks_base)

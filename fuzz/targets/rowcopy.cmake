@@ -1,0 +1,1 @@
+ks_fuzz_target(rowcopy DEPS ks_documents)

@@ -1,0 +1,138 @@
+#include "shell/cli_storage.h"
+
+#include <ostream>
+
+#include "base/date.h"
+#include "base/errors.h"
+#include "base/numtext.h"
+#include "base/rucase.h"
+#include "shell/appstate.h"
+#include "shell/database.h"
+#include "storage/identifiers.h"
+#include "storage/openrepair.h"
+#include "storage/schema.h"
+
+namespace ks {
+namespace {
+
+// The data modules of one command run, opened on the data folder.
+class OpenedDatabase {
+ public:
+  OpenedDatabase() {
+    SetDataModules(&modules_);
+    const int result = OpenDatabase();
+    if (result != kOpenOk) {
+      SetDataModules(nullptr);
+      throw Exception("Не удалось открыть базу данных " + App().DatabaseFolder().string());
+    }
+  }
+  ~OpenedDatabase() {
+    CloseDatabase();
+    SetDataModules(nullptr);
+  }
+  TDataModules& modules() { return modules_; }
+
+ private:
+  TDataModules modules_;
+};
+
+std::string Escaped(const std::string& text) {
+  std::string out;
+  for (char c : text) {
+    switch (c) {
+      case '\t': out += "\\t"; break;
+      case '\n': out += "\\n"; break;
+      case '\r': out += "\\r"; break;
+      case '\\': out += "\\\\"; break;
+      default: out += c;
+    }
+  }
+  return out;
+}
+
+std::string FieldText(const TCBField& f) {
+  const Value v = f.AsValue();
+  if (v.IsNull()) return "";
+  switch (f.DataType()) {
+    case FieldType::Integer: return std::to_string(v.AsInt());
+    case FieldType::Float: return FloatToStr(v.AsFloat(), ".");
+    case FieldType::Date: return DateToYMD(v.AsDate());
+    case FieldType::Boolean: return v.AsBool() ? "T" : "F";
+    default: return Escaped(v.AsString());
+  }
+}
+
+int Init(CliContext& ctx) {
+  if (!ctx.args.empty()) throw CliUsageError("Лишние аргументы");
+  OpenedDatabase db;
+  *ctx.out << "VERSION=" << ReadStoredVersion(db.modules().main.cbtLines()) << "\n"
+           << "DBGID=" << App().dbgid << "\n";
+  return 0;
+}
+
+int Check(CliContext& ctx) {
+  if (!ctx.args.empty()) throw CliUsageError("Лишние аргументы");
+  OpenedDatabase db;
+  TCBDataSet& lines = db.modules().main.cbtLines();
+  *ctx.out << "VERSION=" << ReadStoredVersion(lines) << "\nDBGID=" << App().dbgid << "\n";
+  for (const TTableDef* def : Schema().FileTables()) {
+    TCBDataSet* t = db.modules().find.FindTable(def->name);
+    *ctx.out << def->name << "\t" << (t && t->Active() ? t->RecordCount() : 0) << "\n";
+  }
+  for (const char* table : kCheckedCounterTables) {
+    lines.Refresh();
+    const bool found = lines.FindKey(RuUpper(table));
+    *ctx.out << "NEXTUID " << table << "\t" << (found ? lines.FieldByName("NEXTUID").AsInteger() : 0)
+             << "\n";
+  }
+  return 0;
+}
+
+template <bool CommandLine::*Flag>
+int OpenWithSwitch(CliContext& ctx) {
+  if (!ctx.args.empty()) throw CliUsageError("Лишние аргументы");
+  App().command_line.*Flag = true;
+  OpenedDatabase db;
+  *ctx.out << "VERSION=" << ReadStoredVersion(db.modules().main.cbtLines()) << "\n";
+  return 0;
+}
+
+int Dump(CliContext& ctx) {
+  const CliArgs args = ParseCliArgs(ctx.args, {"--tag"});
+  if (args.positional.size() != 1) throw CliUsageError("Нужно имя таблицы");
+  const TTableDef* def = TableDefByName(args.positional[0]);
+  if (!def || def->memory) throw CliUsageError("Нет такой таблицы: " + args.positional[0]);
+  OpenedDatabase db;
+  TCBDataSet* table = db.modules().find.FindTable(def->name);
+  if (!table) throw Exception("Таблица " + def->name + " не открыта");
+  const auto tag = args.Option("--tag");
+  if (tag && !def->FindTag(*tag)) throw CliUsageError("У таблицы " + def->name + " нет тега " + *tag);
+  table->SetIndexName(tag ? *tag : "");
+  DumpTable(*table, *ctx.out);
+  return 0;
+}
+
+}  // namespace
+
+void DumpTable(TCBDataSet& table, std::ostream& out) {
+  const int fields = table.FieldCount() - 1;  // without isLocked
+  for (int i = 0; i < fields; ++i) out << (i ? "\t" : "") << table.Field(i).FieldName();
+  out << "\n";
+  for (table.First(); !table.Eof(); table.Next()) {
+    for (int i = 0; i < fields; ++i) out << (i ? "\t" : "") << FieldText(table.Field(i));
+    out << "\n";
+  }
+}
+
+void RegisterStorageCommands(CliRegistry& registry) {
+  registry.Register({"init", "init", "открыть или создать базу данных, вывести версию и DBGID", Init});
+  registry.Register({"check", "check", "открыть базу данных, вывести таблицы и счетчики", Check});
+  registry.Register({"checkautoinc", "checkautoinc", "восстановить идентификаторы записей",
+                     OpenWithSwitch<&CommandLine::checkautoinc>});
+  registry.Register({"restructure", "restructure", "сравнить и перестроить структуры таблиц",
+                     OpenWithSwitch<&CommandLine::restructure>});
+  registry.Register({"dump", "dump ТАБЛИЦА [--tag ТЕГ]",
+                     "записи таблицы через табуляцию (\\t, \\n, \\r, \\\\ внутри значений)", Dump});
+}
+
+}  // namespace ks
