@@ -82,7 +82,7 @@ class Damage : public ::testing::Test {
   }
 
   static constexpr int kRows = 400;
-  DataFolder folder_;
+  TableFolder folder_;
 };
 
 TEST_F(Damage, ATableCutShortIsReportedAndRepairedToItsWholeRecords) {

@@ -19,9 +19,9 @@
 
 namespace ks::test {
 
-class DataFolder {
+class TableFolder {
  public:
-  DataFolder() : db_(&engine_) { db_.SetDataPath(dir_.path()); }
+  TableFolder() : db_(&engine_) { db_.SetDataPath(dir_.path()); }
 
   TCBDataBase& db() { return db_; }
   const std::filesystem::path& path() const { return dir_.path(); }

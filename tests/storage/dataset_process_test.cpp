@@ -108,7 +108,7 @@ class DocProcesses : public ::testing::Test {
     ds.FieldByName("FDATE").SetAsDate(38000 + uid % 300);
   }
 
-  DataFolder folder_;
+  TableFolder folder_;
 };
 
 std::string Memo(int uid, int version) {

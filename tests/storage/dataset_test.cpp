@@ -74,7 +74,7 @@ class DataSetTest : public ::testing::Test {
     return out;
   }
 
-  DataFolder folder_;
+  TableFolder folder_;
 };
 
 const std::vector<Row> kSample = {
@@ -459,7 +459,7 @@ TEST_F(DataSetTest, AnEditCancelledLeavesTheMemoAsItWas) {
 // ---- Unique tags -------------------------------------------------------------------------------------------
 
 TEST(DataSetUnique, AConflictRaisesAndChangesNothing) {
-  DataFolder folder;
+  TableFolder folder;
   folder.Create("U.DBF", {{"CODE", FieldType::String, 10}, {"NOTE", FieldType::Memo}},
                 {{"CODE", "UPPER(CODE)", ".NOT. DELETED()", true, false}, {"ALL", "CODE", "", false, false}});
   auto ds = folder.Open("U.DBF", "CODE");

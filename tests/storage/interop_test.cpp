@@ -132,7 +132,7 @@ class DocTableReaders : public ::testing::Test {
   }
 
   const TTableDef* def_ = nullptr;
-  DataFolder folder_;
+  TableFolder folder_;
   std::vector<DocRow> rows_;
   std::vector<uint32_t> deleted_;
 };

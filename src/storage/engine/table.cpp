@@ -241,25 +241,30 @@ void Table::CreateIndex(const fs::path& dbf_path, const std::vector<TagDef>& tag
     specs.push_back(SpecOf(t, *ct.key));
     compiled.push_back(std::move(ct));
   }
-  // Keys of every record, per tag, sorted for the bulk load.
-  std::vector<std::vector<std::pair<std::string, uint32_t>>> entries(tags.size());
-  const uint32_t count = table->RecordCount();
-  std::string image;
-  for (uint32_t r = 1; r <= count; ++r) {
-    table->dbf_->ReadRecord(r, image);
-    const ImageRecord rec(image, r);
-    for (size_t i = 0; i < compiled.size(); ++i) {
-      if (compiled[i].filter && !compiled[i].filter->EvaluateBool(rec)) continue;
-      entries[i].emplace_back(compiled[i].key->EvaluateKey(rec), r);
-    }
-  }
   const fs::path cdx_path = Sibling(dbf_path, ".cdx");
   auto cdx_file = File::Create(cdx_path);
   if (!cdx_file) throw ECBOpenIndex("CodeBase error \"-60\"", -60);
   auto index = CdxIndex::Create(cdx_file, specs);
   index->BeginWrite();
+  // One tag at a time, so that only one tag's keys are held: the records
+  // are read once per tag, many to a read.
+  const uint32_t count = table->RecordCount();
+  const uint32_t width = table->record_width();
+  const uint32_t per_read = std::max<uint32_t>(1, (uint32_t{1} << 20) / width);
+  std::string chunk;
   for (size_t i = 0; i < specs.size(); ++i) {
-    auto& list = entries[i];
+    std::vector<std::pair<std::string, uint32_t>> list;
+    for (uint32_t first = 1; first <= count; first += per_read) {
+      const uint32_t n = std::min(per_read, count - first + 1);
+      chunk.resize(size_t{n} * width);
+      table->dbf_->file().ReadExactAt(table->dbf_->header_size() + uint64_t{first - 1} * width, chunk.data(),
+                                      chunk.size());
+      for (uint32_t k = 0; k < n; ++k) {
+        const ImageRecord rec(std::string_view(chunk).substr(size_t{k} * width, width), first + k);
+        if (compiled[i].filter && !compiled[i].filter->EvaluateBool(rec)) continue;
+        list.emplace_back(compiled[i].key->EvaluateKey(rec), first + k);
+      }
+    }
     std::sort(list.begin(), list.end());
     if (specs[i].unique)  // a unique tag holds the first record of each key
       list.erase(std::unique(list.begin(), list.end(),
