@@ -9,7 +9,7 @@
 // part.
 //
 // A plain program (its main takes precedence over benchmark_main's):
-//   bench_storage [rows] [--engine-only]
+//   bench_storage [rows] [--engine-only | --sqlite-only]
 #include <sqlite3.h>
 #include <sys/resource.h>
 
@@ -50,7 +50,27 @@ struct ScratchDir {
   ~ScratchDir() { std::filesystem::remove_all(path); }
 };
 
-double Seconds(Clock::time_point since) { return std::chrono::duration<double>(Clock::now() - since).count(); }
+double CpuSeconds() {
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  return double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+         double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+}
+
+// A throughput by the clock and by the processor time the process used
+// (the second does not suffer from other programs on a shared machine).
+struct Rate {
+  double wall = 0, cpu = 0;
+};
+
+struct Timer {
+  Clock::time_point wall = Clock::now();
+  double cpu = CpuSeconds();
+  Rate Per(size_t items) const {
+    return {double(items) / std::chrono::duration<double>(Clock::now() - wall).count(),
+            double(items) / (CpuSeconds() - cpu)};
+  }
+};
 
 long PeakRssMb() {
   rusage usage{};
@@ -67,39 +87,54 @@ struct Doc {
   std::string strnum, memo;
 };
 
-Doc MakeDoc(int i, std::mt19937& rng) {
+// Row i of the run, the same every time it is made (rows are made as they
+// are stored, so that the run holds no table in memory).
+Doc MakeDoc(int i) {
   static const char* words[] = {"Счёт", "Акт", "ТОРГ-12", "Платёжка", "б/н", "Договор «Лето»"};
+  uint64_t state = uint64_t(i) * 0x9E3779B97F4A7C15ull + 1;
+  const auto next = [&state] {  // splitmix64
+    uint64_t z = (state += 0x9E3779B97F4A7C15ull);
+    z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
+    z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
+    return z ^ (z >> 31);
+  };
   Doc d;
   d.uid = 1000 + i;
-  d.ftype = 10 * (1 + int(rng() % 16));
-  d.intnum = 1 + int(rng() % 5000);
-  d.firm = 1000 + int(rng() % 20);
-  d.partner = 1000 + int(rng() % 2000);
-  d.currid = int(rng() % 4);
-  d.peopleid = 1000 + int(rng() % 50);
-  d.folder = int(rng() % 8);
-  d.findent = int(rng() % 3);
-  d.date = EncodeDate(2000, 1, 1) + int(rng() % 3650);
-  d.fsum = double(rng() % 10000000) / 100;
+  d.ftype = 10 * (1 + int(next() % 16));
+  d.intnum = 1 + int(next() % 5000);
+  d.firm = 1000 + int(next() % 20);
+  d.partner = 1000 + int(next() % 2000);
+  d.currid = int(next() % 4);
+  d.peopleid = 1000 + int(next() % 50);
+  d.folder = int(next() % 8);
+  d.findent = int(next() % 3);
+  d.date = EncodeDate(2000, 1, 1) + int(next() % 3650);
+  d.fsum = double(next() % 10000000) / 100;
   d.rate = 0.18;
   d.nsp = 0;
-  d.usensp = rng() % 2;
-  d.bycurr = rng() % 5 == 0;
-  d.strnum = std::string(words[rng() % 6]) + " " + std::to_string(d.intnum);
-  d.memo = "NAME=C:ООО «Ромашка» — поставщик №" + std::to_string(rng() % 1000) +
+  d.usensp = next() % 2;
+  d.bycurr = next() % 5 == 0;
+  d.strnum = std::string(words[next() % 6]) + " " + std::to_string(d.intnum);
+  d.memo = "NAME=C:ООО «Ромашка» — поставщик №" + std::to_string(next() % 1000) +
            "\r\nSUMNDS=F:" + std::to_string(d.fsum * 0.18) + "\r\nPURPOSE=C:Оплата по счёту " + d.strnum +
-           std::string(rng() % 200, '.') + "\r\n";
+           std::string(next() % 200, '.') + "\r\n";
   return d;
 }
 
 struct Figures {
-  double append = 0, seek = 0, scan = 0;  // rows per second
+  Rate append, seek, scan;  // rows per second
   long rss_mb = 0;
 };
 
 // ---- The engine --------------------------------------------------------------------------
 
-Figures RunEngine(const std::filesystem::path& folder, const std::vector<Doc>& docs, const std::vector<int>& seeks) {
+double FileMb(const std::filesystem::path& path) {
+  std::error_code error;
+  const auto size = std::filesystem::file_size(path, error);
+  return error ? 0 : double(size) / (1 << 20);
+}
+
+Figures RunEngine(const std::filesystem::path& folder, int count, const std::vector<int>& seeks) {
   engine::CdxIndex::SetCacheCapacity(kPageCacheBytes);
   const TTableDef& def = *TableDefByName("DOC");
   TCBEngine engine;
@@ -113,7 +148,7 @@ Figures RunEngine(const std::filesystem::path& folder, const std::vector<Doc>& d
   ds.Open();
   Figures f;
 
-  auto start = Clock::now();
+  Timer start;
   TCBField& uid = ds.FieldByName("UID");
   TCBField& ftype = ds.FieldByName("FTYPE");
   TCBField& fdate = ds.FieldByName("FDATE");
@@ -132,7 +167,8 @@ Figures RunEngine(const std::filesystem::path& folder, const std::vector<Doc>& d
   TCBField& folder_field = ds.FieldByName("FOLDER");
   TCBField& findent = ds.FieldByName("FINDENT");
   TCBField& fversion = ds.FieldByName("FVERSION");
-  for (const Doc& d : docs) {
+  for (int i = 0; i < count; ++i) {
+    const Doc d = MakeDoc(i);
     ds.Append();
     uid.SetAsInteger(d.uid);
     ftype.SetAsInteger(d.ftype);
@@ -154,28 +190,30 @@ Figures RunEngine(const std::filesystem::path& folder, const std::vector<Doc>& d
     fversion.SetAsInteger(1);
     ds.Post();
   }
-  f.append = double(docs.size()) / Seconds(start);
+  f.append = start.Per(size_t(count));
+  std::printf("  engine files: DOC.DBF %.1f MB, DOC.CDX %.1f MB, DOC.FPT %.1f MB\n", FileMb(folder / "DOC.DBF"),
+              FileMb(folder / "DOC.CDX"), FileMb(folder / "DOC.FPT"));
 
   ds.SetIndexName("IPRIMARY");
   size_t found = 0, bytes = 0;
-  start = Clock::now();
+  start = Timer();
   for (int key : seeks)
     if (ds.FindKey(Str(key))) {
       ++found;
       bytes += strnum.AsString().size();
     }
-  f.seek = double(seeks.size()) / Seconds(start);
+  f.seek = start.Per(seeks.size());
   if (found != seeks.size()) std::fprintf(stderr, "engine: %zu of %zu seeks found\n", found, seeks.size());
 
   ds.SetIndexName(kScanTag);
   size_t rows = 0;
-  start = Clock::now();
+  start = Timer();
   for (ds.First(); !ds.Eof(); ds.Next()) {
     ++rows;
     bytes += size_t(uid.AsInteger()) + strnum.AsString().size();
   }
-  f.scan = double(rows) / Seconds(start);
-  if (rows != docs.size()) std::fprintf(stderr, "engine: scan met %zu of %zu rows\n", rows, docs.size());
+  f.scan = start.Per(rows);
+  if (rows != size_t(count)) std::fprintf(stderr, "engine: scan met %zu of %zu rows\n", rows, size_t(count));
   if (bytes == 0) std::fprintf(stderr, "engine: nothing read\n");
   ds.Close();
   f.rss_mb = PeakRssMb();
@@ -234,7 +272,7 @@ std::string SqlColumns(std::string expression) {
   return out;
 }
 
-Figures RunSqlite(const std::filesystem::path& folder, const std::vector<Doc>& docs, const std::vector<int>& seeks) {
+Figures RunSqlite(const std::filesystem::path& folder, int count, const std::vector<int>& seeks) {
   sqlite3* db = nullptr;
   if (sqlite3_open((folder / "doc.sqlite").c_str(), &db) != SQLITE_OK) std::exit(1);
   Exec(db, "PRAGMA synchronous=OFF; PRAGMA cache_size=-" + std::to_string(kPageCacheBytes / 1024));
@@ -255,9 +293,10 @@ Figures RunSqlite(const std::filesystem::path& folder, const std::vector<Doc>& d
                      " fcomplex, currid, bycurr, peopleid, folder, findent, fversion)"
                      " VALUES(?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,1)",
                      -1, &insert, nullptr);
-  auto start = Clock::now();
+  Timer start;
   Exec(db, "BEGIN");
-  for (const Doc& d : docs) {
+  for (int i = 0; i < count; ++i) {
+    const Doc d = MakeDoc(i);
     const std::string date = DateToYMD(d.date);
     int column = 0;
     sqlite3_bind_int(insert, ++column, d.uid);
@@ -281,13 +320,14 @@ Figures RunSqlite(const std::filesystem::path& folder, const std::vector<Doc>& d
     sqlite3_reset(insert);
   }
   Exec(db, "COMMIT");
-  f.append = double(docs.size()) / Seconds(start);
+  f.append = start.Per(size_t(count));
   sqlite3_finalize(insert);
+  std::printf("  SQLite file: %.1f MB\n", FileMb(folder / "doc.sqlite"));
 
   sqlite3_stmt* seek = nullptr;
   sqlite3_prepare_v2(db, "SELECT strnum FROM doc WHERE uid = ? AND deleted = 0 LIMIT 1", -1, &seek, nullptr);
   size_t found = 0, bytes = 0;
-  start = Clock::now();
+  start = Timer();
   for (int key : seeks) {
     sqlite3_bind_int(seek, 1, key);
     if (sqlite3_step(seek) == SQLITE_ROW) {
@@ -296,7 +336,7 @@ Figures RunSqlite(const std::filesystem::path& folder, const std::vector<Doc>& d
     }
     sqlite3_reset(seek);
   }
-  f.seek = double(seeks.size()) / Seconds(start);
+  f.seek = start.Per(seeks.size());
   sqlite3_finalize(seek);
   if (found != seeks.size()) std::fprintf(stderr, "sqlite: %zu of %zu seeks found\n", found, seeks.size());
 
@@ -311,56 +351,68 @@ Figures RunSqlite(const std::filesystem::path& folder, const std::vector<Doc>& d
   sqlite3_stmt* scan = nullptr;
   sqlite3_prepare_v2(db, scan_sql.c_str(), -1, &scan, nullptr);
   size_t rows = 0;
-  start = Clock::now();
+  start = Timer();
   while (sqlite3_step(scan) == SQLITE_ROW) {
     ++rows;
     bytes += size_t(sqlite3_column_int(scan, 0)) + size_t(sqlite3_column_bytes(scan, 1));
   }
-  f.scan = double(rows) / Seconds(start);
+  f.scan = start.Per(rows);
   sqlite3_finalize(scan);
-  if (rows != docs.size()) std::fprintf(stderr, "sqlite: scan met %zu of %zu rows\n", rows, docs.size());
+  if (rows != size_t(count)) std::fprintf(stderr, "sqlite: scan met %zu of %zu rows\n", rows, size_t(count));
   if (bytes == 0) std::fprintf(stderr, "sqlite: nothing read\n");
   sqlite3_close(db);
   f.rss_mb = PeakRssMb();
   return f;
 }
 
-void Print(const char* what, double ours, double theirs, double goal) {
-  const double ratio = ours / theirs;
-  std::printf("  %-28s %12.0f %12.0f %8.2f   (goal %.1f: %s)\n", what, ours, theirs, ratio, goal,
-              ratio >= goal ? "met" : "MISSED");
+void Print(const char* what, Rate ours, Rate theirs, double goal) {
+  const double ratio = ours.wall / theirs.wall;
+  std::printf("  %-24s %10.0f %10.0f %7.2f   %10.0f %10.0f %7.2f   (goal %.1f: %s)\n", what, ours.wall, theirs.wall,
+              ratio, ours.cpu, theirs.cpu, ours.cpu / theirs.cpu, goal, ratio >= goal ? "met" : "MISSED");
+}
+
+void PrintOne(const char* what, Rate rate) {
+  std::printf("  %-24s %10.0f   (per processor second %.0f)\n", what, rate.wall, rate.cpu);
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
   int count = 100000;
-  bool engine_only = false;
+  bool engine_only = false, sqlite_only = false;
   for (int i = 1; i < argc; ++i) {
     if (std::strcmp(argv[i], "--engine-only") == 0) engine_only = true;
+    else if (std::strcmp(argv[i], "--sqlite-only") == 0) sqlite_only = true;
     else count = std::atoi(argv[i]);
   }
   if (count <= 0) count = 100000;
   std::mt19937 rng(7);
-  std::vector<Doc> docs;
-  docs.reserve(size_t(count));
-  for (int i = 0; i < count; ++i) docs.push_back(MakeDoc(i, rng));
   std::vector<int> seeks;
   for (int i = 0; i < kSeeks; ++i) seeks.push_back(1000 + int(rng() % uint32_t(count)));
   const ScratchDir scratch;
 
   std::printf("Document table: %d rows of 18 fields with a memo and 26 tags; %d seeks by IPRIMARY; a scan by %s\n",
               count, kSeeks, kScanTag);
-  const Figures ours = RunEngine(scratch.path, docs, seeks);
-  std::printf("  engine: peak memory of the process %ld MB\n", ours.rss_mb);
-  if (engine_only) {
-    std::printf("  %-28s %12.0f\n  %-28s %12.0f\n  %-28s %12.0f\n", "append (rows/s)", ours.append,
-                "seek (seeks/s)", ours.seek, "ordered scan (rows/s)", ours.scan);
+  if (sqlite_only) {
+    const Figures theirs = RunSqlite(scratch.path, count, seeks);
+    std::printf("  SQLite: peak memory of the process %ld MB\n", theirs.rss_mb);
+    PrintOne("append (rows/s)", theirs.append);
+    PrintOne("seek (seeks/s)", theirs.seek);
+    PrintOne("ordered scan (rows/s)", theirs.scan);
     return 0;
   }
-  const Figures theirs = RunSqlite(scratch.path, docs, seeks);
+  const Figures ours = RunEngine(scratch.path, count, seeks);
+  std::printf("  engine: peak memory of the process %ld MB\n", ours.rss_mb);
+  if (engine_only) {
+    PrintOne("append (rows/s)", ours.append);
+    PrintOne("seek (seeks/s)", ours.seek);
+    PrintOne("ordered scan (rows/s)", ours.scan);
+    return 0;
+  }
+  const Figures theirs = RunSqlite(scratch.path, count, seeks);
   std::printf("  after SQLite: peak memory of the process %ld MB\n", theirs.rss_mb);
-  std::printf("  %-28s %12s %12s %8s\n", "", "engine", "SQLite", "ratio");
+  std::printf("  %-24s %10s %10s %7s   %10s %10s %7s\n", "", "engine", "SQLite", "ratio", "engine/cpu",
+              "SQLite/cpu", "ratio");
   Print("append (rows/s)", ours.append, theirs.append, 0.5);
   Print("seek (seeks/s)", ours.seek, theirs.seek, 1.0);
   Print("ordered scan (rows/s)", ours.scan, theirs.scan, 1.0);

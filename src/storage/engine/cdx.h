@@ -15,7 +15,12 @@
 // Concurrency: the caller holds the table's index lock around every call
 // (shared for reads, exclusive for writes) and calls BeginRead() or
 // BeginWrite() right after taking it and EndWrite() before releasing an
-// exclusive hold. Changes outside BeginWrite/EndWrite throw
+// exclusive hold. A reader may instead try BeginCachedRead() without the
+// lock: when the change counter shows that nobody changed the file since
+// this process last saw it, the cached pages are a consistent state of the
+// index (another program's changes become visible only with its counter)
+// and reads run on them alone; a page that is not cached makes the read
+// throw CdxNotCached, and the caller repeats it under the lock. Changes outside BeginWrite/EndWrite throw
 // std::logic_error. Pages are written through to the file at once. All
 // CdxIndex objects of the process over one File share one state (tag roots,
 // cached pages), so they always agree; one thread at a time uses them.
@@ -47,6 +52,11 @@ class CdxForeign : public ECBOpenIndex {
  public:
   using ECBOpenIndex::ECBOpenIndex;
 };
+
+// Thrown by a read between BeginCachedRead and EndCachedRead that needs a
+// page the cache does not hold. Not an error: the read is repeated under
+// the index lock.
+struct CdxNotCached {};
 
 enum class KeyKind { Character, Numeric };
 
@@ -102,6 +112,10 @@ class CdxIndex {
   virtual void BeginRead() = 0;
   virtual void BeginWrite() = 0;
   virtual void EndWrite() = 0;
+  // Lock-free reads on current cached pages (see above); false when the
+  // file changed (nothing is begun then).
+  virtual bool BeginCachedRead() = 0;
+  virtual void EndCachedRead() = 0;
 
   // Bulk load used by index creation and reindex: entries sorted by
   // (key, recno) for one tag, written bottom-up into a fresh tree of full

@@ -350,6 +350,10 @@ uint32_t Table::RecordCount() { return dbf_->RecordCount(); }
 
 void Table::LoadRecord(uint32_t recno) {
   dbf_->ReadRecord(recno, record_);
+  Stored(recno);
+}
+
+void Table::Stored(uint32_t recno) {
   recno_ = recno;
   bof_ = eof_ = false;
   appending_ = false;
@@ -371,28 +375,54 @@ void Table::SetBof() {
   pos_ = {};
 }
 
+// Runs a read of the selected tag: on the cached pages without the index
+// lock when they are current, else (or when a page is missing) under the
+// shared lock. The read must change nothing before it has its answer.
+template <class F>
+auto Table::ReadIndex(F&& read) -> decltype(read()) {
+  if (index_->BeginCachedRead()) {
+    try {
+      auto result = read();
+      index_->EndCachedRead();
+      return result;
+    } catch (const CdxNotCached&) {
+      index_->EndCachedRead();
+    } catch (...) {
+      index_->EndCachedRead();
+      throw;
+    }
+  }
+  LockHold hold(dbf_->file(), kLockIndex, LockMode::Shared, "Индекс таблицы");
+  index_->BeginRead();
+  return read();
+}
+
+// The position of the current record in the selected tag: its entry, or
+// for a record outside the tag (deleted, filtered out) its place in the
+// order, so that steps go to its neighbours there.
+CdxPosition Table::PlaceInTag() {
+  const ImageRecord rec(record_, recno_);
+  const CompiledTag& ct = tags_[tag_];
+  CdxPosition pos;
+  pos.key = ct.key->EvaluateKey(rec);
+  pos.recno = recno_;
+  if (!ct.filter || ct.filter->EvaluateBool(rec)) {
+    CdxPosition found;
+    if (ct.tag->Find(pos.key, recno_, found)) return found;
+  }
+  pos.valid = true;
+  return pos;
+}
+
 void Table::Go(uint32_t recno) {
-  if (recno == 0 || recno > RecordCount()) {
+  // Records never go away while the table is open elsewhere: the count
+  // read last is re-read only for a number beyond it.
+  if (recno == 0 || (recno > dbf_->cached_count() && recno > RecordCount())) {
     SetEof();
     return;
   }
   LoadRecord(recno);
-  if (tag_ >= 0) {
-    // Keep the tag position in step with the record, when the record is in the tag.
-    LockHold hold(dbf_->file(), kLockIndex, LockMode::Shared, "Индекс таблицы");
-    index_->BeginRead();
-    const ImageRecord rec(record_, recno);
-    const CompiledTag& ct = tags_[tag_];
-    const std::string key = ct.key->EvaluateKey(rec);
-    if ((ct.filter && !ct.filter->EvaluateBool(rec)) || !ct.tag->Find(key, recno, pos_)) {
-      // A record outside the tag (deleted, filtered out) still has a place
-      // in its order: steps go to its neighbours there.
-      pos_ = {};
-      pos_.key = key;
-      pos_.recno = recno;
-      pos_.valid = true;
-    }
-  }
+  if (tag_ >= 0) pos_ = ReadIndex([&] { return PlaceInTag(); });
 }
 
 void Table::Top() {
@@ -400,13 +430,9 @@ void Table::Top() {
     if (RecordCount() == 0) return SetEof();
     return LoadRecord(1);
   }
-  bool found;
-  {
-    LockHold hold(dbf_->file(), kLockIndex, LockMode::Shared, "Индекс таблицы");
-    index_->BeginRead();
-    found = tags_[tag_].tag->First(pos_);
-  }
-  if (!found) return SetEof();
+  CdxPosition pos;
+  if (!ReadIndex([&] { return tags_[tag_].tag->First(pos); })) return SetEof();
+  pos_ = pos;
   LoadRecord(pos_.recno);
 }
 
@@ -416,13 +442,9 @@ void Table::Bottom() {
     if (n == 0) return SetEof();
     return LoadRecord(n);
   }
-  bool found;
-  {
-    LockHold hold(dbf_->file(), kLockIndex, LockMode::Shared, "Индекс таблицы");
-    index_->BeginRead();
-    found = tags_[tag_].tag->Last(pos_);
-  }
-  if (!found) return SetEof();
+  CdxPosition pos;
+  if (!ReadIndex([&] { return tags_[tag_].tag->Last(pos); })) return SetEof();
+  pos_ = pos;
   LoadRecord(pos_.recno);
 }
 
@@ -432,7 +454,7 @@ void Table::Skip(int delta) {
     if (delta > 0) {
       if (eof_) return;
       const uint64_t next = uint64_t{recno_} + 1;
-      if (next > RecordCount()) {
+      if (next > dbf_->cached_count() && next > RecordCount()) {
         eof_ = true;
         return;
       }
@@ -445,23 +467,19 @@ void Table::Skip(int delta) {
     }
     return LoadRecord(recno_ - 1);
   }
-  bool moved;
-  {
-    LockHold hold(dbf_->file(), kLockIndex, LockMode::Shared, "Индекс таблицы");
-    index_->BeginRead();
+  CdxPosition pos = pos_;
+  const bool moved = ReadIndex([&] {
     CdxTag* tag = tags_[tag_].tag;
-    if (!pos_.valid) {
-      // From Eof a step back reaches the last entry; from Bof a step
-      // forward the first.
-      moved = delta > 0 ? (!eof_ && tag->First(pos_)) : (eof_ && tag->Last(pos_));
-    } else {
-      moved = delta > 0 ? tag->Next(pos_) : tag->Prev(pos_);
-    }
-  }
+    // From Eof a step back reaches the last entry; from Bof a step
+    // forward the first.
+    if (!pos.valid) return delta > 0 ? (!eof_ && tag->First(pos)) : (eof_ && tag->Last(pos));
+    return delta > 0 ? tag->Next(pos) : tag->Prev(pos);
+  });
   if (!moved) {
     (delta > 0 ? eof_ : bof_) = true;
     return;
   }
+  pos_ = pos;
   LoadRecord(pos_.recno);
 }
 
@@ -485,16 +503,13 @@ std::string Table::SeekKey(std::string_view key) const {
 int Table::Seek(std::string_view key) {
   if (tag_ < 0) return 3;
   const std::string k = SeekKey(key);
-  int result;
-  {
-    LockHold hold(dbf_->file(), kLockIndex, LockMode::Shared, "Индекс таблицы");
-    index_->BeginRead();
-    result = tags_[tag_].tag->Seek(k, pos_);
-  }
+  CdxPosition pos;
+  const int result = ReadIndex([&] { return tags_[tag_].tag->Seek(k, pos); });
   if (result == kSeekEof) {
     SetEof();
     return 3;
   }
+  pos_ = pos;
   LoadRecord(pos_.recno);
   return result;
 }
@@ -503,16 +518,12 @@ int Table::SeekNext(std::string_view key) {
   if (tag_ < 0) return 3;
   if (!pos_.valid) return Seek(key);
   const std::string k = SeekKey(key);
-  bool moved;
-  {
-    LockHold hold(dbf_->file(), kLockIndex, LockMode::Shared, "Индекс таблицы");
-    index_->BeginRead();
-    moved = tags_[tag_].tag->Next(pos_);
-  }
-  if (!moved) {
+  CdxPosition pos = pos_;
+  if (!ReadIndex([&] { return tags_[tag_].tag->Next(pos); })) {
     SetEof();
     return 3;
   }
+  pos_ = pos;
   LoadRecord(pos_.recno);
   return pos_.key.compare(0, k.size(), k) == 0 ? 0 : 2;
 }
@@ -621,14 +632,14 @@ int Table::Append() {
     for (size_t i = 0; i < tags_.size(); ++i)
       if (keys[i]) tags_[i].tag->Insert(*keys[i], recno);
     index_->EndWrite();
+    // The cursor stays on the new record (the buffer is what was stored).
+    Stored(recno);
+    if (tag_ >= 0) pos_ = PlaceInTag();
   } else {
     StoreMemos();
     LockHold header(dbf_->file(), kLockHeader, LockMode::Exclusive, "Таблица");
-    recno = dbf_->AppendRecord(record_);
+    Stored(dbf_->AppendRecord(record_));
   }
-  appending_ = false;
-  LoadRecord(recno);
-  if (tag_ >= 0) Go(recno);
   return kResultOk;
 }
 
@@ -671,7 +682,7 @@ int Table::Write() {
     if (new_keys[i]) tags_[i].tag->Insert(*new_keys[i], recno_);
   }
   index_->EndWrite();
-  if (tag_ >= 0 && new_keys[tag_]) tags_[tag_].tag->Find(*new_keys[tag_], recno_, pos_);
+  if (tag_ >= 0) pos_ = PlaceInTag();
   return kResultOk;
 }
 

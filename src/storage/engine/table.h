@@ -164,6 +164,11 @@ class Table {
   void OpenFiles(const std::filesystem::path& path, const OpenOptions& options);
   void OpenIndexFile();
   void LoadRecord(uint32_t recno);
+  // The buffer is record recno as stored: the cursor stands on it.
+  void Stored(uint32_t recno);
+  template <class F>
+  auto ReadIndex(F&& read) -> decltype(read());
+  CdxPosition PlaceInTag();
   void SetEof();
   void SetBof();
   // Keys of a record image for every tag (nullopt: not in the tag).
