@@ -187,5 +187,44 @@ TEST_F(Damage, AMemoPointerPastTheEndOfTheMemoFileIsReported) {
   EXPECT_EQ(ds->FieldByName("FCOMPLEX").AsString(), "ТЕКСТ=5");
 }
 
+// A memo file whose next-free pointer stands at the end of the block
+// numbers (damaged, or full) takes no memo that needs new blocks: the post
+// is refused with the engine's text and the row keeps its stored memo.
+TEST_F(Damage, AMemoFileThatCannotGrowRefusesTheMemoAndKeepsTheRow) {
+  const fs::path fpt = folder_ / "DOC.FPT";
+  std::string bytes = ReadFile(fpt);
+  for (int i = 0; i < 4; ++i) bytes[size_t(i)] = char(0xFF);
+  bytes[3] = char(0xF0);
+  WriteFile(fpt, bytes);
+  const auto size = fs::file_size(fpt);
+  auto ds = folder_.Open("DOC.DBF", "IPRIMARY");
+  ASSERT_TRUE(ds->FindKey(Str(7)));
+  ds->Edit();
+  ds->FieldByName("FCOMPLEX").SetAsString(std::string(5000, 'x'));
+  try {
+    ds->Post();
+    ADD_FAILURE() << "a memo was stored past the block numbers";
+  } catch (const EcbException& e) {
+    EXPECT_STREQ(e.what(), "Could not replace BLOB data.");
+  }
+  ds->Cancel();
+  EXPECT_EQ(fs::file_size(fpt), size);
+  ASSERT_TRUE(ds->FindKey(Str(7)));
+  EXPECT_EQ(ds->FieldByName("FCOMPLEX").AsString(), "ТЕКСТ=7");
+  // A text that fits the memo's own blocks is still stored in place.
+  ds->Edit();
+  ds->FieldByName("FCOMPLEX").SetAsString("ТЕКСТ=семь");
+  ds->Post();
+  ds->Append();
+  ds->FieldByName("UID").SetAsInteger(9999);
+  ds->Post();  // no memo, no new blocks
+  ds->Close();
+  ds = folder_.Open("DOC.DBF", "IPRIMARY");
+  ASSERT_TRUE(ds->FindKey(Str(7)));
+  EXPECT_EQ(ds->FieldByName("FCOMPLEX").AsString(), "ТЕКСТ=семь");
+  ds->Close();
+  EXPECT_EQ(ExpectIndexWhole(folder_ / "DOC.DBF"), uint32_t(kRows + 1));
+}
+
 }  // namespace
 }  // namespace ks::test

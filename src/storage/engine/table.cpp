@@ -572,7 +572,15 @@ void Table::StoreMemos() {
   if (!fpt_) throw EcbException("Could not replace BLOB data.");
   for (const auto& [field, bytes] : pending_memos_) {
     const uint32_t old_block = appending_ ? 0 : ReadMemoPointer(*dbf_, record_, field);
-    WriteMemoPointer(*dbf_, record_, field, fpt_->Write(old_block, bytes));
+    uint32_t block;
+    try {
+      block = fpt_->Write(old_block, bytes);
+    } catch (const ECBReadFile&) {
+      throw;
+    } catch (const EcbException& e) {
+      throw EcbException("Could not replace BLOB data.", e.code());
+    }
+    WriteMemoPointer(*dbf_, record_, field, block);
   }
   pending_memos_.clear();
 }
@@ -606,24 +614,42 @@ void Table::CancelAppend() {
   pending_memos_.clear();
 }
 
+// Runs a change of the index in one write section (the caller holds the
+// exclusive index lock); the section ends also when the change fails.
+template <class F>
+int Table::InWriteSection(F&& change) {
+  index_->BeginWrite();
+  int result;
+  try {
+    result = change();
+  } catch (...) {
+    index_->EndWrite();
+    throw;
+  }
+  index_->EndWrite();
+  return result;
+}
+
 int Table::Append() {
   RequireWritable();
   if (!appending_) AppendStart();
   record_[0] = ' ';
-  uint32_t recno;
-  if (index_) {
-    LockHold index_hold(dbf_->file(), kLockIndex, LockMode::Exclusive, "Индекс таблицы");
-    index_->BeginWrite();
+  if (!index_) {
+    StoreMemos();
+    LockHold header(dbf_->file(), kLockHeader, LockMode::Exclusive, "Таблица");
+    Stored(dbf_->AppendRecord(record_));
+    return kResultOk;
+  }
+  LockHold index_hold(dbf_->file(), kLockIndex, LockMode::Exclusive, "Индекс таблицы");
+  return InWriteSection([&] {
     // Keys are computed before the record has a number; only RECNO() in a
     // key would differ, and the schema never uses it.
     const uint32_t guess = RecordCount() + 1;
     auto keys = KeysOf(record_, guess);
     for (size_t i = 0; i < tags_.size(); ++i)
-      if (keys[i] && tags_[i].tag->spec().unique && tags_[i].tag->KeyTakenByOther(*keys[i], 0)) {
-        index_->EndWrite();
-        return kResultUnique;
-      }
+      if (keys[i] && tags_[i].tag->spec().unique && tags_[i].tag->KeyTakenByOther(*keys[i], 0)) return kResultUnique;
     StoreMemos();
+    uint32_t recno;
     {
       LockHold header(dbf_->file(), kLockHeader, LockMode::Exclusive, "Таблица");
       recno = dbf_->AppendRecord(record_);
@@ -631,16 +657,11 @@ int Table::Append() {
     if (recno != guess) keys = KeysOf(record_, recno);
     for (size_t i = 0; i < tags_.size(); ++i)
       if (keys[i]) tags_[i].tag->Insert(*keys[i], recno);
-    index_->EndWrite();
     // The cursor stays on the new record (the buffer is what was stored).
     Stored(recno);
     if (tag_ >= 0) pos_ = PlaceInTag();
-  } else {
-    StoreMemos();
-    LockHold header(dbf_->file(), kLockHeader, LockMode::Exclusive, "Таблица");
-    Stored(dbf_->AppendRecord(record_));
-  }
-  return kResultOk;
+    return kResultOk;
+  });
 }
 
 int Table::Write() {
@@ -657,33 +678,33 @@ int Table::Write() {
     return kResultOk;
   }
   LockHold index_hold(dbf_->file(), kLockIndex, LockMode::Exclusive, "Индекс таблицы");
-  index_->BeginWrite();
-  std::string stored;
-  dbf_->ReadRecord(recno_, stored);
-  const auto old_keys = KeysOf(stored, recno_);
-  const auto new_keys = KeysOf(record_, recno_);
-  for (size_t i = 0; i < tags_.size(); ++i)
-    if (new_keys[i] && new_keys[i] != old_keys[i] && tags_[i].tag->spec().unique &&
-        tags_[i].tag->KeyTakenByOther(*new_keys[i], recno_)) {
-      index_->EndWrite();
-      pending_memos_.clear();
-      dbf_->ReadRecord(recno_, record_);  // the pending changes are dropped
-      return kResultUnique;
+  const int result = InWriteSection([&] {
+    std::string stored;
+    dbf_->ReadRecord(recno_, stored);
+    const auto old_keys = KeysOf(stored, recno_);
+    const auto new_keys = KeysOf(record_, recno_);
+    for (size_t i = 0; i < tags_.size(); ++i)
+      if (new_keys[i] && new_keys[i] != old_keys[i] && tags_[i].tag->spec().unique &&
+          tags_[i].tag->KeyTakenByOther(*new_keys[i], recno_)) {
+        pending_memos_.clear();
+        dbf_->ReadRecord(recno_, record_);  // the pending changes are dropped
+        return kResultUnique;
+      }
+    // Memo pointers come from the stored record: another program may have
+    // moved a memo since this buffer was read.
+    for (const DbfField& f : dbf_->fields())
+      if (f.type == 'M') record_.replace(f.offset, f.width, stored.substr(f.offset, f.width));
+    StoreMemos();
+    dbf_->WriteRecord(recno_, record_);
+    for (size_t i = 0; i < tags_.size(); ++i) {
+      if (old_keys[i] == new_keys[i]) continue;
+      if (old_keys[i]) tags_[i].tag->Remove(*old_keys[i], recno_);
+      if (new_keys[i]) tags_[i].tag->Insert(*new_keys[i], recno_);
     }
-  // Memo pointers come from the stored record: another program may have
-  // moved a memo since this buffer was read.
-  for (const DbfField& f : dbf_->fields())
-    if (f.type == 'M') record_.replace(f.offset, f.width, stored.substr(f.offset, f.width));
-  StoreMemos();
-  dbf_->WriteRecord(recno_, record_);
-  for (size_t i = 0; i < tags_.size(); ++i) {
-    if (old_keys[i] == new_keys[i]) continue;
-    if (old_keys[i]) tags_[i].tag->Remove(*old_keys[i], recno_);
-    if (new_keys[i]) tags_[i].tag->Insert(*new_keys[i], recno_);
-  }
-  index_->EndWrite();
-  if (tag_ >= 0) pos_ = PlaceInTag();
-  return kResultOk;
+    return kResultOk;
+  });
+  if (result == kResultOk && tag_ >= 0) pos_ = PlaceInTag();
+  return result;
 }
 
 void Table::Delete() {

@@ -169,6 +169,8 @@ class Table {
   template <class F>
   auto ReadIndex(F&& read) -> decltype(read());
   CdxPosition PlaceInTag();
+  template <class F>
+  int InWriteSection(F&& change);
   void SetEof();
   void SetBof();
   // Keys of a record image for every tag (nullopt: not in the tag).
