@@ -12,8 +12,13 @@
 #include "base/userinterface.h"
 #include "documents/kinds.h"
 #include "forms/frmabout.h"
+#include "forms/frmlinklist.h"
 #include "forms/frmmain.h"
+#include "forms/qtreportbackend.h"
 #include "forms/qtui.h"
+#include "printing/reportdevice.h"
+#include "printing/reportmodule.h"
+#include "printing/standardfunctions.h"
 #include "shell/appstate.h"
 #include "shell/commandline.h"
 #include "shell/database.h"
@@ -31,6 +36,11 @@ class Application : public QApplication {
     try {
       return QApplication::notify(receiver, event);
     } catch (const ks::EAbort&) {
+    } catch (const ks::EDatabaseError& e) {
+      const std::string text = e.what();
+      ks::UI().ShowError(text.find("Cannot modify a read-only dataset") != std::string::npos
+                             ? "Данные доступны только для чтения"
+                             : text);
     } catch (const std::exception& e) {
       ks::UI().ShowError(e.what());
     }
@@ -73,6 +83,16 @@ int main(int argc, char** argv) {
   // The data modules live until the end of the process.
   TDataModules modules;
   SetDataModules(&modules);
+  QtLinkListDialog link_list;
+  SetLinkListDialog(&link_list);
+  QtReportBackend report_backend;
+  TdtmReports& reports = Reports();
+  RegisterPrintDevices(reports);
+  report::RegisterStandardFunctions(reports.functions);
+  reports.backend = &report_backend;
+  reports.reports_folder = [] { return App().ReportsFolder(); };
+  reports.shipped_templates =
+      ShippedTemplatesFolder(QCoreApplication::applicationFilePath().toStdString());
 
   try {
     LoadSettings(Kinds());
@@ -101,11 +121,14 @@ int main(int argc, char** argv) {
   };
   TfrmMain window(Kinds(), host);
   ui.SetParentWindow(&window);
+  report_backend.SetParentWindow(&window);
   window.show();
   Hooks().refresh_main_window = [&window] { window.RefreshCurrentPage(); };
   const int rc = app.exec();
   Hooks() = {};
+  reports.backend = nullptr;
   SetUI(nullptr);
+  SetLinkListDialog(nullptr);
   SetDataModules(nullptr);
   return rc;
 }

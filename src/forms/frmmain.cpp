@@ -221,7 +221,10 @@ void TfrmMain::BuildMenus() {
     if (!pumService_->isEmpty())
       pumService_->popup(ui_->btnService->mapToGlobal(QPoint(0, ui_->btnService->height())));
   });
-  ui_->btnService->setEnabled(false);  // entries arrive with the service operations
+}
+
+QWidget* TfrmMain::dictionarySheet(const QString& name) const {
+  return ui_->pgcDict->findChild<QWidget*>(name);
 }
 
 void TfrmMain::ShowHelp() {

@@ -45,6 +45,11 @@ class TfrmMain : public QMainWindow {
 
   QTabWidget* documentTabs() const;
   QTabWidget* dictionaryTabs() const;
+  // Extension points for the parts that add their commands and views.
+  QMenu* serviceMenu() const { return pumService_; }
+  // The dictionary tab of that component name ("shtFirm"), or nullptr.
+  QWidget* dictionarySheet(const QString& name) const;
+  const MainWindowHost& host() const { return host_; }
   // The sheet of a kind, or nullptr.
   TDocSheet* SheetOfKind(int type) const;
   // Runs the page change handler (the current tab re-reads its data).

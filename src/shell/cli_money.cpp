@@ -6,7 +6,13 @@
 #include "money/arguments.h"
 #include "money/declension/fio.h"
 #include "money/positions.h"
+#include "money/currencytable.h"
+#include "money/roundmoney.h"
 #include "money/words.h"
+#include "base/keytext.h"
+#include "base/rucase.h"
+#include "shell/database.h"
+#include "storage/datamodules.h"
 
 namespace ks {
 namespace {
@@ -25,8 +31,28 @@ int Words(CliContext& ctx) {
   const CliArgs args = ParseCliArgs(ctx.args, {"--currency"});
   if (args.positional.size() != 1) throw CliUsageError("Нужна одна сумма");
   const double amount = Parsed([&] { return ParseAmount(args.positional[0]); });
-  if (args.Option("--currency")) throw CliUsageError("Валюты из справочника пока недоступны");
-  *ctx.out << RoublesInWords(amount, true) << "\n";
+  const auto currency = args.Option("--currency");
+  if (!currency) {
+    *ctx.out << RoublesInWords(amount, true) << "\n";
+    return 0;
+  }
+  // The currency of the dictionary with that name (without regard to case).
+  TDataModules modules;
+  SetDataModules(&modules);
+  struct Reset {
+    ~Reset() {
+      CloseDatabase();
+      SetDataModules(nullptr);
+    }
+  } reset;
+  if (OpenDatabase() != kOpenOk) throw Exception("Не удалось открыть базу данных");
+  TCBDataSet& currexch = *modules.find.FindTable("CURREXCH");
+  std::optional<CurrencyWords> words;
+  for (currexch.First(); !currexch.Eof() && !words; currexch.Next())
+    if (SameText(Trim(currexch.FieldByName("FNAME").AsString()), Trim(*currency)))
+      words = CurrencyWordsOf(currexch, static_cast<int>(currexch.FieldByName("UID").AsInteger()));
+  if (!words) throw Exception("Валюта \"" + *currency + "\" не найдена в справочнике");
+  *ctx.out << AmountText(*words, {}, false, ToTenThousandths(amount)) << "\n";
   return 0;
 }
 

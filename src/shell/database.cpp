@@ -107,6 +107,11 @@ int OpenDatabase() {
     if (!HasTableFiles(folder)) CreateEmptyDatabase(db);
 
     Random().Reseed();
+    // A folder of tables without the counter table gets one (stored
+    // version 0), so that the upgrade can run at all.
+    const TTableDef& lines_def = *TableDefByName("LINES");
+    if (bool exists = false; TableFile(folder, lines_def, ".DBF", &exists), !exists)
+      CreateTableFromSchema(db, lines_def);
     TCBDataSet& lines = m.main.cbtLines();
     OpenWithRepair(lines);
     app.stored_version = ReadStoredVersion(lines);

@@ -21,6 +21,15 @@ fs::path FindProgramFolder(const fs::path& exe) {
   return folder;
 }
 
+fs::path ShippedTemplatesFolder(const fs::path& exe) {
+  const fs::path bin = exe.parent_path();
+  std::error_code ec;
+  for (const fs::path& candidate :
+       {bin.parent_path() / KS_INSTALL_DATADIR / "dokumentor" / "templates", bin / "templates"})
+    if (!bin.empty() && fs::is_directory(candidate, ec)) return candidate;
+  return KS_SOURCE_TEMPLATES;
+}
+
 bool IsAbsoluteFolderValue(std::string_view value) {
   if (value.empty() || value.front() == '.') return false;
   const auto c = static_cast<unsigned char>(value.front());

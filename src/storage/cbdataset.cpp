@@ -122,7 +122,6 @@ void TCBDataSet::Open() {
   TCBEnv::Instance().Register(this);
   state_ = DataSetState::Browse;
   range_.reset();
-  locate_mode_ = LocateMode::Ask;
   if (!table_->SelectTag(index_name_)) table_->SelectTag("");
   First();
   if (AfterOpen) AfterOpen(*this);
@@ -670,21 +669,14 @@ bool TCBDataSet::Locate(const std::string& key_fields, const std::vector<Value>&
                         LocateOptions options) {
   RequireActive();
   if (state_ != DataSetState::Browse) Cancel();
-  if (locate_mode_ == LocateMode::Ask && database_ && database_->OnTableLocate) {
+  // The database's hook may answer (the fast search by identifier); it
+  // says for each call whether it did.
+  if (database_ && database_->OnTableLocate) {
     std::vector<std::string> texts;
     for (const Value& v : values) texts.push_back(v.IsNull() ? std::string() : v.AsString());
     const LocateHookAnswer answer =
         database_->OnTableLocate(*this, key_fields, texts, options.case_insensitive, options.partial);
-    if (answer.mode == LocateHookAnswer::Handled) {
-      locate_mode_ = LocateMode::Handled;
-      return answer.found;
-    }
-    locate_mode_ = LocateMode::Standard;
-  } else if (locate_mode_ == LocateMode::Handled) {
-    std::vector<std::string> texts;
-    for (const Value& v : values) texts.push_back(v.IsNull() ? std::string() : v.AsString());
-    return database_->OnTableLocate(*this, key_fields, texts, options.case_insensitive, options.partial)
-        .found;
+    if (answer.mode == LocateHookAnswer::Handled) return answer.found;
   }
   return LocateStandard(key_fields, values, options);
 }

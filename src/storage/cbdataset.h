@@ -232,7 +232,6 @@ class TCBDataSet {
   bool modified_ = false;
   uint32_t append_return_ = 0;
   uint32_t edit_locked_ = 0;  // the record whose lock Edit took
-  enum class LocateMode { Ask, Standard, Handled } locate_mode_ = LocateMode::Ask;
 };
 
 using TCBTableSet = TCBDataSet;

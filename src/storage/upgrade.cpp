@@ -10,6 +10,7 @@
 #include "storage/datamodules.h"
 #include "storage/folderops.h"
 #include "storage/identifiers.h"
+#include "storage/openrepair.h"
 #include "storage/schemalayout.h"
 
 namespace ks {
@@ -43,7 +44,8 @@ std::unique_ptr<TCBDataSet> OpenTable(TCBDataBase& db, const TTableDef& def,
   ds->TagDefs = def.tags;
   ds->OpenIndex = with_index;
   ds->SetIndexName(tag);
-  ds->Open();
+  if (with_index) OpenWithRepair(*ds);
+  else ds->Open();
   return ds;
 }
 
@@ -51,14 +53,6 @@ const TTableDef& Def(const char* name) {
   const TTableDef* def = TableDefByName(name);
   if (!def) throw Exception(std::string("Нет описания таблицы ") + name);
   return *def;
-}
-
-void CreateTableFromSchema(TCBDataBase& db, const TTableDef& def, bool with_tags) {
-  TCBDataSet ds(&db, "cbt" + def.name);
-  ds.SetTableName(def.name + ".DBF");
-  ds.FieldDefs = CBFieldDefsOf(def);
-  if (with_tags) ds.TagDefs = def.tags;
-  ds.CreateTable();
 }
 
 // The stored version as the rows of LINES.DBF say it, read without the
@@ -142,6 +136,14 @@ void ForEachRow(TCBDataSet& ds, F f) {
 }
 
 }  // namespace
+
+void CreateTableFromSchema(TCBDataBase& db, const TTableDef& def, bool with_tags) {
+  TCBDataSet ds(&db, "cbt" + def.name);
+  ds.SetTableName(def.name + ".DBF");
+  ds.FieldDefs = CBFieldDefsOf(def);
+  if (with_tags) ds.TagDefs = def.tags;
+  ds.CreateTable();
+}
 
 void CreateEmptyDatabase(TCBDataBase& db) {
   fs::create_directories(db.DataPath());

@@ -24,6 +24,9 @@ class TDataModules;
 // adds the built-in positions -1..-3 to DUTIES and writes VERSION 4200.
 void CreateEmptyDatabase(TCBDataBase& db);
 
+// Creates one table of the schema (with its tags when `with_tags`).
+void CreateTableFromSchema(TCBDataBase& db, const TTableDef& def, bool with_tags = true);
+
 // The stored fields of a table match the schema: same count (an
 // "islocked" field not counted), and every stored field has a schema field
 // of the same name with the same dataset type (and size for strings).

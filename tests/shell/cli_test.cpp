@@ -64,3 +64,46 @@ TEST(Cli, MoneyCommands) {
 
 }  // namespace
 }  // namespace ks
+
+#include "shell/cli_storage.h"
+#include "storage/datamodules.h"
+#include "storage/schema.h"
+#include "storage/schemalayout.h"
+
+namespace ks {
+namespace {
+
+TEST(Cli, WordsInACurrencyOfTheDictionary) {
+  test::TempDir data;
+  {
+    CliRegistry registry;
+    RegisterStorageCommands(registry);
+    std::ostringstream out, err;
+    ASSERT_EQ(RunCli({"--data", data.str(), "init"}, registry, data / "cli", out, err), 0) << err.str();
+  }
+  {
+    TCBEngine engine;
+    TCBDataBase db(&engine);
+    db.SetDataPath(data.path());
+    TCBDataSet curr(&db, "c");
+    curr.SetTableName("CURREXCH.DBF");
+    curr.Open();
+    curr.Append();
+    curr.FieldByName("UID").SetAsInteger(1000);
+    curr.FieldByName("FNAME").SetAsString("грн");
+    curr.FieldByName("RATE").SetAsFloat(2.5);
+    const std::pair<const char*, const char*> words[] = {
+        {"LEX_I_A", "гривна"}, {"LEX_I_C", "гривны"}, {"LEX_I_B", "гривен"}, {"LEX_I_S", "грн."},
+        {"LEX_F_A", "копейка"}, {"LEX_F_C", "копейки"}, {"LEX_F_B", "копеек"}, {"LEX_F_S", "коп."},
+        {"LEX_S", "Ж"}};
+    for (const auto& [field, text] : words) curr.FieldByName(field).SetAsString(text);
+    curr.Post();
+  }
+  const CliRun r = RunTool({"--data", data.str(), "words", "--currency", "ГРН", "2.01"});
+  EXPECT_EQ(r.rc, 0) << r.err;
+  EXPECT_EQ(r.out, "Две гривны 01 копейка\n");
+  EXPECT_EQ(RunTool({"--data", data.str(), "words", "--currency", "EUR", "1"}).rc, 1);
+}
+
+}  // namespace
+}  // namespace ks

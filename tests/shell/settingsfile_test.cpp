@@ -58,6 +58,21 @@ TEST(IniFile, ReadsCp1251OrUtf8AndWritesCp1251WithCrLf) {
   EXPECT_TRUE(missing.Sections().empty());
 }
 
+TEST(FolderValues, ShippedTemplatesInstalledBesideOrFromTheSourceTree) {
+  TempDir dir;
+  const fs::path exe = dir / "bin" / "dokumentor";
+  fs::create_directories(exe.parent_path());
+  // Nothing beside the program: the source tree's templates.
+  EXPECT_EQ(ShippedTemplatesFolder(exe).filename(), "templates");
+  EXPECT_TRUE(fs::exists(ShippedTemplatesFolder(exe) / "README.md"));
+
+  fs::create_directories(dir / "bin" / "templates");
+  EXPECT_EQ(ShippedTemplatesFolder(exe), dir / "bin" / "templates");
+  const fs::path installed = dir / "share" / "dokumentor" / "templates";
+  fs::create_directories(installed);
+  EXPECT_EQ(ShippedTemplatesFolder(exe), installed);
+}
+
 TEST(FolderValues, StoredRelativeInsideTheProgramFolder) {
   const fs::path program = "/home/u/.local/share/dokumentor";
   struct Case {

@@ -6,7 +6,7 @@
 
 #include "base/keytext.h"
 #include "base/rucase.h"
-#include "dbfixture.h"
+#include "support/data/datafolder.h"
 #include "storage/identifiers.h"
 
 namespace ks {

@@ -1,4 +1,4 @@
-#include "dbfixture.h"
+#include "support/data/datafolder.h"
 
 #include "storage/identifiers.h"
 #include "storage/schema.h"

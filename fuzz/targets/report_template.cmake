@@ -1,0 +1,1 @@
+ks_fuzz_target(report_template DEPS ks_printing)

@@ -1,0 +1,32 @@
+// What the print pipeline needs from the program around it: text measuring
+// with the fonts pages are painted with, the preview window, the printer and
+// the desktop's default application. forms/ implements it with Qt; tests
+// record what they are given.
+#pragma once
+
+#include <filesystem>
+#include <string>
+
+#include "printing/pagemodel.h"
+#include "printing/textmeasure.h"
+
+namespace ks {
+
+// The title of every print job.
+inline constexpr const char* kPrintJobTitle = "Documentor document";
+
+class IReportBackend {
+ public:
+  virtual ~IReportBackend() = default;
+  virtual report::ITextMeasurer& Measurer() = 0;
+  // Shows the prepared report; the window may print or save it.
+  virtual void Preview(report::PreparedReport report) = 0;
+  // Prints all pages, one copy, as one job.
+  virtual void Print(const report::PreparedReport& report, const std::string& job_title) = 0;
+  // Opens a template file with the desktop's application for it.
+  virtual void OpenInEditor(const std::filesystem::path& file) = 0;
+  // The printer setup dialog.
+  virtual void PrinterSetup() = 0;
+};
+
+}  // namespace ks
