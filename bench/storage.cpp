@@ -8,7 +8,7 @@
 // throughputs, their ratio and the peak memory of the process after each
 // part.
 //
-// A plain program (its main takes precedence over benchmark_main's):
+// A plain program with its own main:
 //   bench_storage [rows] [--engine-only | --sqlite-only]
 #include <sqlite3.h>
 #include <sys/resource.h>
