@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <utility>
 
 #include "base/codepage.h"
 #include "base/date.h"
@@ -432,7 +433,7 @@ void Table::Top() {
   }
   CdxPosition pos;
   if (!ReadIndex([&] { return tags_[tag_].tag->First(pos); })) return SetEof();
-  pos_ = pos;
+  pos_ = std::move(pos);
   LoadRecord(pos_.recno);
 }
 
@@ -444,7 +445,7 @@ void Table::Bottom() {
   }
   CdxPosition pos;
   if (!ReadIndex([&] { return tags_[tag_].tag->Last(pos); })) return SetEof();
-  pos_ = pos;
+  pos_ = std::move(pos);
   LoadRecord(pos_.recno);
 }
 
@@ -479,7 +480,7 @@ void Table::Skip(int delta) {
     (delta > 0 ? eof_ : bof_) = true;
     return;
   }
-  pos_ = pos;
+  pos_ = std::move(pos);
   LoadRecord(pos_.recno);
 }
 
@@ -509,7 +510,7 @@ int Table::Seek(std::string_view key) {
     SetEof();
     return 3;
   }
-  pos_ = pos;
+  pos_ = std::move(pos);
   LoadRecord(pos_.recno);
   return result;
 }
@@ -523,7 +524,7 @@ int Table::SeekNext(std::string_view key) {
     SetEof();
     return 3;
   }
-  pos_ = pos;
+  pos_ = std::move(pos);
   LoadRecord(pos_.recno);
   return pos_.key.compare(0, k.size(), k) == 0 ? 0 : 2;
 }
