@@ -75,7 +75,7 @@ QVariant TCBTableModel::data(const QModelIndex& index, int role) const {
     const FieldType type = dataset_.Active() ? dataset_.Field(fields_[size_t(index.column())]).DataType()
                                              : FieldType::String;
     const bool number = type == FieldType::Integer || type == FieldType::Float;
-    return QVariant::fromValue(Qt::Alignment(number ? Qt::AlignRight | Qt::AlignVCenter : Qt::AlignLeft | Qt::AlignVCenter));
+    return static_cast<int>(number ? Qt::AlignRight | Qt::AlignVCenter : Qt::AlignLeft | Qt::AlignVCenter);
   }
   if (role != Qt::DisplayRole && role != Qt::EditRole) return {};
   const Row* row = CachedRow(index.row());

@@ -110,6 +110,8 @@ class CBTableModelTest : public QObject {
     QCOMPARE(model.data(model.index(0, 2)).toDate(), QDate(1899, 12, 30).addDays(38000 + 1000 % 1000));
     QCOMPARE(model.data(model.index(0, 4)).toString(), QString("ПАМЯТКА=1000"));
     QCOMPARE(model.data(model.index(0, 5)).toBool(), false);
+    QVERIFY(model.data(model.index(0, 3), Qt::TextAlignmentRole).toInt() & Qt::AlignRight);  // sums
+    QVERIFY(model.data(model.index(0, 1), Qt::TextAlignmentRole).toInt() & Qt::AlignLeft);
 
     const int steps = ScrollToEnd(view, model);
     QVERIFY(!model.canFetchMore({}));
