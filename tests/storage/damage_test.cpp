@@ -5,8 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 
-#include "base/codepage.h"
 #include "base/errors.h"
 #include "base/keytext.h"
 #include "dataset_fixture.h"

@@ -11,7 +11,6 @@
 #include "base/date.h"
 #include "base/errors.h"
 #include "base/keytext.h"
-#include "base/rucase.h"
 #include "dataset_fixture.h"
 
 namespace ks::test {
