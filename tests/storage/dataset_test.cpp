@@ -455,6 +455,28 @@ TEST_F(DataSetTest, AnEditCancelledLeavesTheMemoAsItWas) {
   EXPECT_EQ(ds->FieldByName("NOTE").AsString(), "было");
 }
 
+// A zap by another dataset of this program cuts the file under this one:
+// its next moves find no records, and nothing reads as damage.
+TEST_F(DataSetTest, ATableZappedByAnotherDatasetReadsEmptyNotDamaged) {
+  std::vector<Row> rows;
+  for (int i = 0; i < 60; ++i) rows.push_back({"Строка " + std::to_string(i), i, i});
+  Fill(rows);
+  auto reader = Open();
+  reader->SetRecNo(50);
+  auto by_name = Open("NAME");
+  by_name->SetRecNo(20);
+  Open("QTY")->Zap();
+  reader->Next();
+  EXPECT_TRUE(reader->Eof());
+  by_name->Next();
+  EXPECT_TRUE(by_name->Eof());
+  reader->SetRecNo(10);
+  EXPECT_TRUE(reader->IsEmpty());
+  reader->Refresh();
+  EXPECT_TRUE(reader->IsEmpty());
+  EXPECT_TRUE(reader->Active());
+}
+
 // ---- Unique tags -------------------------------------------------------------------------------------------
 
 TEST(DataSetUnique, AConflictRaisesAndChangesNothing) {

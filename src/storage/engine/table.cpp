@@ -415,14 +415,23 @@ CdxPosition Table::PlaceInTag() {
   return pos;
 }
 
-void Table::Go(uint32_t recno) {
-  // Records never go away while the table is open elsewhere: the count
-  // read last is re-read only for a number beyond it.
-  if (recno == 0 || (recno > dbf_->cached_count() && recno > RecordCount())) {
-    SetEof();
-    return;
+// Records never go away while another program has the table open: the
+// count read last is re-read only for a number beyond it, or when a pack or
+// zap of this program has cut the file since.
+bool Table::LoadExisting(uint32_t recno) {
+  if (recno == 0 || (recno > dbf_->cached_count() && recno > RecordCount())) return false;
+  try {
+    LoadRecord(recno);
+  } catch (const ECBReadFile&) {
+    if (recno <= RecordCount()) throw;
+    SetEof();  // the buffer held a part of the record
+    return false;
   }
-  LoadRecord(recno);
+  return true;
+}
+
+void Table::Go(uint32_t recno) {
+  if (!LoadExisting(recno)) return SetEof();
   if (tag_ >= 0) pos_ = ReadIndex([&] { return PlaceInTag(); });
 }
 
@@ -454,12 +463,8 @@ void Table::Skip(int delta) {
   if (tag_ < 0) {
     if (delta > 0) {
       if (eof_) return;
-      const uint64_t next = uint64_t{recno_} + 1;
-      if (next > dbf_->cached_count() && next > RecordCount()) {
-        eof_ = true;
-        return;
-      }
-      return LoadRecord(static_cast<uint32_t>(next));
+      if (recno_ == UINT32_MAX || !LoadExisting(recno_ + 1)) eof_ = true;
+      return;
     }
     if (recno_ <= 1) {
       if (recno_ == 0 && eof_ && RecordCount() > 0) return LoadRecord(dbf_->cached_count());

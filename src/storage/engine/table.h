@@ -164,6 +164,9 @@ class Table {
   void OpenFiles(const std::filesystem::path& path, const OpenOptions& options);
   void OpenIndexFile();
   void LoadRecord(uint32_t recno);
+  // Loads the record when the file holds it (false: it does not; the
+  // cursor is at Eof when the file was cut since the count was read).
+  bool LoadExisting(uint32_t recno);
   // The buffer is record recno as stored: the cursor stands on it.
   void Stored(uint32_t recno);
   template <class F>
