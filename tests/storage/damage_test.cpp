@@ -226,5 +226,34 @@ TEST_F(Damage, AMemoFileThatCannotGrowRefusesTheMemoAndKeepsTheRow) {
   EXPECT_EQ(ExpectIndexWhole(folder_ / "DOC.DBF"), uint32_t(kRows + 1));
 }
 
+// An index file that reaches the end of its 32-bit page offsets takes no
+// more keys: the row that needs a new page is refused with the engine's
+// message, and neither its record nor any of its keys stays behind.
+TEST_F(Damage, AnIndexAtTheEndOfItsOffsetsRefusesTheRowAndStaysWhole) {
+  fs::resize_file(folder_ / "DOC.CDX", 0xFFFFF000u);  // sparse: a few pages left
+  auto ds = folder_.Open("DOC.DBF");
+  int stored = 0;
+  bool refused = false;
+  for (int uid = 5000; uid < 5200 && !refused; ++uid) {
+    ds->Append();
+    ds->FieldByName("UID").SetAsInteger(uid);
+    ds->FieldByName("STRNUM").SetAsString("Новый " + std::to_string(uid * 7919 % 1000));
+    ds->FieldByName("FCOMPLEX").SetAsString("ТЕКСТ=" + std::to_string(uid));
+    try {
+      ds->Post();
+      ++stored;
+    } catch (const EcbException& e) {
+      refused = true;
+      EXPECT_NE(std::string(e.what()).find("превысил допустимый размер"), std::string::npos) << e.what();
+      ds->Cancel();
+    }
+  }
+  EXPECT_TRUE(refused);
+  EXPECT_EQ(ds->RecordCount(), uint32_t(kRows + stored));
+  EXPECT_EQ(Walk(*ds), kRows + stored);
+  ds->Close();
+  EXPECT_EQ(ExpectIndexWhole(folder_ / "DOC.DBF"), uint32_t(kRows + stored));
+}
+
 }  // namespace
 }  // namespace ks::test

@@ -112,6 +112,10 @@ class CdxIndex {
   virtual void BeginRead() = 0;
   virtual void BeginWrite() = 0;
   virtual void EndWrite() = 0;
+  // Ends a write section that failed: its changes still held in memory are
+  // dropped, so that the file keeps the state before the section (unless
+  // a bulk load had to write part of them already).
+  virtual void AbortWrite() = 0;
   // Lock-free reads on current cached pages (see above); false when the
   // file changed (nothing is begun then).
   virtual bool BeginCachedRead() = 0;

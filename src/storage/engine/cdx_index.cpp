@@ -214,6 +214,7 @@ void Store::BeginWrite() {
   Sync();
   writing_ = true;
   dirty_ = false;
+  flushed_ = false;
   alloc_end_ = 0;  // taken from the file size at the first allocation
 }
 
@@ -223,6 +224,19 @@ void Store::EndWrite() {
   writing_ = false;
   if (!dirty_) return;
   dirty_ = false;
+  uint8_t b[4];
+  Put32(b, ++seen_counter_);
+  file_->WriteAt(kCounterOffset, b, sizeof b);
+}
+
+void Store::AbortWrite() {
+  if (!writing_) return;
+  const bool file_changed = flushed_;
+  Recover();
+  writing_ = false;
+  dirty_ = false;
+  if (!file_changed) return;
+  // Other programs must drop what they cached of the pages written.
   uint8_t b[4];
   Put32(b, ++seen_counter_);
   file_->WriteAt(kCounterOffset, b, sizeof b);
@@ -319,6 +333,8 @@ void Store::WriteBytes(uint32_t offset, const void* data, size_t n) {
 }
 
 void Store::FlushPending() {
+  if (pending_.empty()) return;
+  flushed_ = true;
   std::vector<uint8_t> run;
   uint32_t start = 0;
   for (auto it = pending_.begin(); it != pending_.end(); ++it) {
@@ -418,6 +434,7 @@ class IndexImpl final : public CdxIndex {
   void EndCachedRead() override { store_->EndCachedRead(); }
   void BeginWrite() override { store_->BeginWrite(); }
   void EndWrite() override { store_->EndWrite(); }
+  void AbortWrite() override { store_->AbortWrite(); }
 
   void BuildTag(CdxTag* tag, std::vector<std::pair<std::string, uint32_t>>&& sorted) override {
     for (const auto& t : store_->tags())

@@ -50,6 +50,7 @@ class Store {
   void EndCachedRead() { cache_only_ = false; }
   void BeginWrite();
   void EndWrite();
+  void AbortWrite();
   void RequireWrite() const;
   // Runs a write operation; a failure leaves no page in the cache that the
   // file may not hold.
@@ -103,6 +104,7 @@ class Store {
   bool writing_ = false;
   bool cache_only_ = false;  // reads served by the cache alone
   bool dirty_ = false;
+  bool flushed_ = false;  // pages of this section reached the file
   uint64_t alloc_end_ = 0;
   std::map<uint32_t, std::array<uint8_t, kPageSize>> pending_;  // by page offset
   std::unique_ptr<TagImpl> directory_;

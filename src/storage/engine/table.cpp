@@ -621,7 +621,9 @@ void Table::CancelAppend() {
 }
 
 // Runs a change of the index in one write section (the caller holds the
-// exclusive index lock); the section ends also when the change fails.
+// exclusive index lock). The index changes reach the file when the section
+// ends; a change that fails drops them, so that a record that could not be
+// stored leaves no keys and a key that could not be stored no record.
 template <class F>
 int Table::InWriteSection(F&& change) {
   index_->BeginWrite();
@@ -629,7 +631,7 @@ int Table::InWriteSection(F&& change) {
   try {
     result = change();
   } catch (...) {
-    index_->EndWrite();
+    index_->AbortWrite();
     throw;
   }
   index_->EndWrite();
@@ -647,22 +649,18 @@ int Table::Append() {
     return kResultOk;
   }
   LockHold index_hold(dbf_->file(), kLockIndex, LockMode::Exclusive, "Индекс таблицы");
+  // The header lock for the whole section: the record's number is known
+  // before its keys are stored, and the record is written last.
+  LockHold header(dbf_->file(), kLockHeader, LockMode::Exclusive, "Таблица");
   return InWriteSection([&] {
-    // Keys are computed before the record has a number; only RECNO() in a
-    // key would differ, and the schema never uses it.
-    const uint32_t guess = RecordCount() + 1;
-    auto keys = KeysOf(record_, guess);
+    const uint32_t recno = RecordCount() + 1;
+    const auto keys = KeysOf(record_, recno);
     for (size_t i = 0; i < tags_.size(); ++i)
       if (keys[i] && tags_[i].tag->spec().unique && tags_[i].tag->KeyTakenByOther(*keys[i], 0)) return kResultUnique;
     StoreMemos();
-    uint32_t recno;
-    {
-      LockHold header(dbf_->file(), kLockHeader, LockMode::Exclusive, "Таблица");
-      recno = dbf_->AppendRecord(record_);
-    }
-    if (recno != guess) keys = KeysOf(record_, recno);
     for (size_t i = 0; i < tags_.size(); ++i)
       if (keys[i]) tags_[i].tag->Insert(*keys[i], recno);
+    dbf_->AppendRecord(record_);
     // The cursor stays on the new record (the buffer is what was stored).
     Stored(recno);
     if (tag_ >= 0) pos_ = PlaceInTag();
@@ -701,12 +699,12 @@ int Table::Write() {
     for (const DbfField& f : dbf_->fields())
       if (f.type == 'M') record_.replace(f.offset, f.width, stored.substr(f.offset, f.width));
     StoreMemos();
-    dbf_->WriteRecord(recno_, record_);
     for (size_t i = 0; i < tags_.size(); ++i) {
       if (old_keys[i] == new_keys[i]) continue;
       if (old_keys[i]) tags_[i].tag->Remove(*old_keys[i], recno_);
       if (new_keys[i]) tags_[i].tag->Insert(*new_keys[i], recno_);
     }
+    dbf_->WriteRecord(recno_, record_);
     return kResultOk;
   });
   if (result == kResultOk && tag_ >= 0) pos_ = PlaceInTag();

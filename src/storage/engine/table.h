@@ -8,9 +8,11 @@
 // record's stored image is read afresh, the old and new keys of every tag
 // are computed (a tag's FOR filter decides whether the record belongs to
 // it), unique tags are checked before anything is written (result 20 and
-// nothing changed on a conflict), then the record is written and the keys
-// that changed are moved. Readers take the index lock shared for each seek
-// or step.
+// nothing changed on a conflict), then the keys that changed are moved and
+// the record is written. The index changes reach the file when the write
+// ends, and a write that fails on the way drops them. Readers take the
+// index lock shared for a seek or step, or no lock at all while the pages
+// they cached are current (cdx.h).
 #pragma once
 
 #include <cstdint>
