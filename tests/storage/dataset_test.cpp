@@ -459,7 +459,7 @@ TEST_F(DataSetTest, AnEditCancelledLeavesTheMemoAsItWas) {
 // its next moves find no records, and nothing reads as damage.
 TEST_F(DataSetTest, ATableZappedByAnotherDatasetReadsEmptyNotDamaged) {
   std::vector<Row> rows;
-  for (int i = 0; i < 60; ++i) rows.push_back({"Строка " + std::to_string(i), i, i});
+  for (int i = 0; i < 60; ++i) rows.push_back({"Строка " + std::to_string(i), i, double(i)});
   Fill(rows);
   auto reader = Open();
   reader->SetRecNo(50);

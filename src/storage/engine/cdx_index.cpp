@@ -6,6 +6,7 @@
 #include <random>
 #include <set>
 #include <stdexcept>
+#include <utility>
 
 #include "base/codepage.h"
 #include "base/rucase.h"
@@ -202,11 +203,32 @@ void Store::Sync() {
   Reload();
 }
 
-bool Store::BeginCachedRead() {
+bool Store::CounterUnchanged() {
   uint8_t b[4];
-  if (file_->ReadAt(kCounterOffset, b, sizeof b) != sizeof b || Get32(b) != seen_counter_) return false;
+  return file_->ReadAt(kCounterOffset, b, sizeof b) == sizeof b && Get32(b) == seen_counter_;
+}
+
+bool Store::BeginCachedRead(const std::function<void()>& lock) {
+  if (!CounterUnchanged()) return false;
   cache_only_ = true;
+  lock_taken_ = false;
+  lock_ = &lock;
   return true;
+}
+
+bool Store::EndCachedRead() {
+  cache_only_ = false;
+  lock_ = nullptr;
+  return std::exchange(lock_taken_, false);
+}
+
+// A page the cache lacks during a read begun without the lock: the read
+// goes on under the lock while the cached pages are still current.
+void Store::LockForMissingPage() {
+  cache_only_ = false;
+  (*lock_)();
+  lock_taken_ = true;
+  if (!CounterUnchanged()) throw CdxNotCached{};
 }
 
 void Store::BeginWrite() {
@@ -260,7 +282,7 @@ std::shared_ptr<Node> Store::Read(uint32_t offset, int key_length, uint8_t fille
       Damaged("страница " + std::to_string(offset) + " принадлежит другому тегу");
     return node;
   }
-  if (cache_only_) throw CdxNotCached{};
+  if (cache_only_) LockForMissingPage();
   if (!PlausiblePage(offset)) Damaged("неверный адрес страницы " + std::to_string(offset));
   uint8_t page[kPageSize];
   auto node = std::make_shared<Node>();
@@ -430,8 +452,8 @@ class IndexImpl final : public CdxIndex {
   CdxTag* TagAt(int i) override { return i >= 0 && i < TagCount() ? store_->tags()[size_t(i)].get() : nullptr; }
 
   void BeginRead() override { store_->Sync(); }
-  bool BeginCachedRead() override { return store_->BeginCachedRead(); }
-  void EndCachedRead() override { store_->EndCachedRead(); }
+  bool BeginCachedRead(const std::function<void()>& lock) override { return store_->BeginCachedRead(lock); }
+  bool EndCachedRead() override { return store_->EndCachedRead(); }
   void BeginWrite() override { store_->BeginWrite(); }
   void EndWrite() override { store_->EndWrite(); }
   void AbortWrite() override { store_->AbortWrite(); }

@@ -46,8 +46,8 @@ class Store {
 
   // Lock brackets.
   void Sync();
-  bool BeginCachedRead();
-  void EndCachedRead() { cache_only_ = false; }
+  bool BeginCachedRead(const std::function<void()>& lock);
+  bool EndCachedRead();
   void BeginWrite();
   void EndWrite();
   void AbortWrite();
@@ -92,6 +92,8 @@ class Store {
   void Adopt(Layout&& layout);
   void Reload();
   void Recover();
+  bool CounterUnchanged();
+  void LockForMissingPage();
   // Reads bytes of the file as the section left them; the count read.
   size_t ReadThrough(uint32_t offset, void* data, size_t n);
   void FlushPending();
@@ -102,7 +104,11 @@ class Store {
   uint32_t seen_counter_ = 0;
   uint64_t version_ = 1;
   bool writing_ = false;
-  bool cache_only_ = false;  // reads served by the cache alone
+  // A read begun without the lock: pages from the cache alone until a
+  // missing one makes it take the lock.
+  bool cache_only_ = false;
+  bool lock_taken_ = false;
+  const std::function<void()>* lock_ = nullptr;
   bool dirty_ = false;
   bool flushed_ = false;  // pages of this section reached the file
   uint64_t alloc_end_ = 0;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <functional>
 #include <utility>
 
 #include "base/codepage.h"
@@ -44,14 +45,18 @@ class ImageRecord : public IExprRecord {
   uint32_t recno_;
 };
 
+// Takes a lock of a file, waiting for it a while.
+void TakeLock(File& file, uint64_t offset, LockMode mode, const char* what) {
+  if (!file.Lock(offset, mode, kLockTimeoutMs))
+    throw EcbException(std::string(what) + " " + file.path().filename().string() + " занята другим пользователем", -1);
+}
+
 // Holds a lock of a file for a scope.
 class LockHold {
  public:
   LockHold(File& file, uint64_t offset, LockMode mode, const char* what)
       : file_(file), offset_(offset), mode_(mode) {
-    if (!file_.Lock(offset_, mode_, kLockTimeoutMs))
-      throw EcbException(std::string(what) + " " + file_.path().filename().string() +
-                             " занята другим пользователем", -1);
+    TakeLock(file_, offset_, mode_, what);
   }
   ~LockHold() { file_.Unlock(offset_, mode_); }
   LockHold(const LockHold&) = delete;
@@ -377,23 +382,26 @@ void Table::SetBof() {
 }
 
 // Runs a read of the selected tag: on the cached pages without the index
-// lock when they are current, else (or when a page is missing) under the
-// shared lock. The read must change nothing before it has its answer.
+// lock when they are current (taking the lock only for a page the cache
+// lacks), else under the shared lock. The read must change nothing before
+// it has its answer, as it may be repeated.
 template <class F>
 auto Table::ReadIndex(F&& read) -> decltype(read()) {
-  if (index_->BeginCachedRead()) {
+  File& file = dbf_->file();
+  const std::function<void()> lock = [&file] { TakeLock(file, kLockIndex, LockMode::Shared, "Индекс таблицы"); };
+  if (index_->BeginCachedRead(lock)) {
     try {
       auto result = read();
-      index_->EndCachedRead();
+      if (index_->EndCachedRead()) file.Unlock(kLockIndex, LockMode::Shared);
       return result;
     } catch (const CdxNotCached&) {
-      index_->EndCachedRead();
+      if (index_->EndCachedRead()) file.Unlock(kLockIndex, LockMode::Shared);
     } catch (...) {
-      index_->EndCachedRead();
+      if (index_->EndCachedRead()) file.Unlock(kLockIndex, LockMode::Shared);
       throw;
     }
   }
-  LockHold hold(dbf_->file(), kLockIndex, LockMode::Shared, "Индекс таблицы");
+  LockHold hold(file, kLockIndex, LockMode::Shared, "Индекс таблицы");
   index_->BeginRead();
   return read();
 }
