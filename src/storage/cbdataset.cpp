@@ -230,20 +230,24 @@ void TCBDataSet::StoreBuffer() {
 
 // --- Visibility and movement ----------------------------------------------------------
 
+// On a descending tag the comparisons are reversed: its order starts at the
+// low bound, the greater key.
 TCBDataSet::RangePos TCBDataSet::PositionInRange() const {
   if (!range_ || !table_->TagKey()) return RangePos::Inside;
   const std::string key = table_->CurrentKey();
-  int below, above;
+  const int sign = table_->TagDescending() ? -1 : 1;
+  int to_low, to_high;  // the sign of key - bound
   if (range_->numeric) {
     const double v = key.size() == 8 ? engine::NumericFromKey(key) : LenientNumber(key);
-    below = v < range_->low_number;
-    above = v > range_->high_number;
+    to_low = (v > range_->low_number) - (v < range_->low_number);
+    to_high = (v > range_->high_number) - (v < range_->high_number);
   } else {
-    below = key.compare(0, range_->low.size(), range_->low) < 0;
-    above = key.compare(0, range_->high.size(), range_->high) > 0;
+    to_low = key.compare(0, range_->low.size(), range_->low);
+    to_high = key.compare(0, range_->high.size(), range_->high);
   }
-  if (table_->TagDescending()) std::swap(below, above);
-  return below ? RangePos::Below : above ? RangePos::Above : RangePos::Inside;
+  if (sign * to_low < 0) return RangePos::Below;
+  if (sign * to_high > 0) return RangePos::Above;
+  return RangePos::Inside;
 }
 
 bool TCBDataSet::Visible() {
@@ -329,16 +333,18 @@ void TCBDataSet::Last() {
 void TCBDataSet::Next() {
   RequireActive();
   if (eof_) return;
+  bof_ = false;
   const uint32_t from = table_->RecNo();
   Guard([&] {
     table_->Skip(1);
     if (!table_->Eof() && SkipToVisible(1)) {
       LoadBuffer();
-      bof_ = false;
       return;
     }
-    // Nothing follows: stay on the record where we were.
+    // Nothing follows: stay on the record where we were (the filter event
+    // may have read others into the buffer).
     table_->Go(from);
+    LoadBuffer();
     eof_ = true;
   });
   if (AfterScroll) AfterScroll(*this);
@@ -347,15 +353,16 @@ void TCBDataSet::Next() {
 void TCBDataSet::Prior() {
   RequireActive();
   if (bof_) return;
+  eof_ = false;
   const uint32_t from = table_->RecNo();
   Guard([&] {
     table_->Skip(-1);
     if (!table_->Bof() && SkipToVisible(-1)) {
       LoadBuffer();
-      eof_ = false;
       return;
     }
     table_->Go(from);
+    LoadBuffer();
     bof_ = true;
   });
   if (AfterScroll) AfterScroll(*this);
@@ -590,10 +597,10 @@ bool TCBDataSet::FindKey(const std::string& key) {
     bof_ = eof_ = false;
     LoadBuffer();
   } else {
-    Guard([&] {
-      if (from) table_->Go(from);
-      else table_->Go(0);
-    });
+    // Back where we were, buffer included (the filter event may have read
+    // other records into it).
+    Guard([&] { table_->Go(from); });
+    if (from) LoadBuffer();
   }
   if (found && AfterScroll) AfterScroll(*this);
   return found;
@@ -612,6 +619,7 @@ bool TCBDataSet::FindNext() {
     LoadBuffer();
   } else if (from) {
     Guard([&] { table_->Go(from); });
+    LoadBuffer();
   }
   return found;
 }

@@ -14,11 +14,20 @@
 //
 // Concurrency: the caller holds the table's index lock around every call
 // (shared for reads, exclusive for writes) and calls BeginRead() or
-// BeginWrite() right after taking it and EndWrite() before releasing an
-// exclusive hold. Changes outside BeginWrite/EndWrite throw
-// std::logic_error. Pages are written through to the file at once. All
-// CdxIndex objects of the process over one File share one state (tag roots,
-// cached pages), so they always agree; one thread at a time uses them.
+// BeginWrite() right after taking it and EndWrite() (or AbortWrite() after
+// a failure) before releasing an exclusive hold. A reader may instead try
+// BeginCachedRead() without the lock: when the change counter shows that
+// nobody changed the file since this process last saw it, the cached pages
+// are a consistent state of the index (another program's changes become
+// visible only with its counter) and reads run on them. At the first page
+// the cache lacks, the reader's lock function takes the shared lock; when
+// the counter is still the same the read goes on under it, else it throws
+// CdxNotCached and the caller repeats the read after BeginRead(). Changes
+// outside BeginWrite/EndWrite throw std::logic_error. The pages a write
+// section changes reach the file when it ends, neighbouring pages in one
+// write. All CdxIndex objects of the process over one File share one state
+// (tag roots, cached pages), so they always agree; one thread at a time
+// uses them.
 //
 // Damage (a page that fails validation after one re-read, a pointer past
 // the end of file, a loop) throws CdxDamaged ("Ошибка чтения файла <path>:
@@ -28,6 +37,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -47,6 +57,11 @@ class CdxForeign : public ECBOpenIndex {
  public:
   using ECBOpenIndex::ECBOpenIndex;
 };
+
+// Thrown by a read between BeginCachedRead and EndCachedRead when the file
+// changed before it could take the lock for a page the cache does not
+// hold. Not an error: the read is repeated after BeginRead().
+struct CdxNotCached {};
 
 enum class KeyKind { Character, Numeric };
 
@@ -102,6 +117,16 @@ class CdxIndex {
   virtual void BeginRead() = 0;
   virtual void BeginWrite() = 0;
   virtual void EndWrite() = 0;
+  // Ends a write section that failed: its changes still held in memory are
+  // dropped, so that the file keeps the state before the section (unless
+  // a bulk load had to write part of them already).
+  virtual void AbortWrite() = 0;
+  // Reads on current cached pages without the lock (see above); false when
+  // the file changed (nothing is begun then). `lock` takes the shared index
+  // lock (or throws); EndCachedRead tells whether it did, so that the
+  // caller releases it.
+  virtual bool BeginCachedRead(const std::function<void()>& lock) = 0;
+  virtual bool EndCachedRead() = 0;
 
   // Bulk load used by index creation and reindex: entries sorted by
   // (key, recno) for one tag, written bottom-up into a fresh tree of full

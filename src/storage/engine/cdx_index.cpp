@@ -6,6 +6,7 @@
 #include <random>
 #include <set>
 #include <stdexcept>
+#include <utility>
 
 #include "base/codepage.h"
 #include "base/rucase.h"
@@ -104,6 +105,7 @@ void Store::Reload() {
 // After a failed change: cached pages may be ahead of the file, and tag
 // roots too when writing them failed; both are taken from the file again.
 void Store::Recover() {
+  pending_.clear();
   DropCache();
   try {
     Reload();
@@ -186,6 +188,7 @@ void Store::Create(const std::vector<CdxTagSpec>& specs) {
   }
   Adopt(std::move(layout));
   directory_->Build(std::move(directory_entries));
+  FlushPending();
   writing_ = false;
   dirty_ = false;
 }
@@ -200,19 +203,62 @@ void Store::Sync() {
   Reload();
 }
 
+bool Store::CounterUnchanged() {
+  uint8_t b[4];
+  return file_->ReadAt(kCounterOffset, b, sizeof b) == sizeof b && Get32(b) == seen_counter_;
+}
+
+bool Store::BeginCachedRead(const std::function<void()>& lock) {
+  if (!CounterUnchanged()) return false;
+  cache_only_ = true;
+  lock_taken_ = false;
+  lock_ = &lock;
+  return true;
+}
+
+bool Store::EndCachedRead() {
+  cache_only_ = false;
+  lock_ = nullptr;
+  return std::exchange(lock_taken_, false);
+}
+
+// A page the cache lacks during a read begun without the lock: the read
+// goes on under the lock while the cached pages are still current.
+void Store::LockForMissingPage() {
+  cache_only_ = false;
+  (*lock_)();
+  lock_taken_ = true;
+  if (!CounterUnchanged()) throw CdxNotCached{};
+}
+
 void Store::BeginWrite() {
   if (file_->read_only()) throw EcbException("Файл " + path_ + " открыт только для чтения", -1);
   Sync();
   writing_ = true;
   dirty_ = false;
+  flushed_ = false;
   alloc_end_ = 0;  // taken from the file size at the first allocation
 }
 
 void Store::EndWrite() {
   if (!writing_) return;
+  FlushPending();
   writing_ = false;
   if (!dirty_) return;
   dirty_ = false;
+  uint8_t b[4];
+  Put32(b, ++seen_counter_);
+  file_->WriteAt(kCounterOffset, b, sizeof b);
+}
+
+void Store::AbortWrite() {
+  if (!writing_) return;
+  const bool file_changed = flushed_;
+  Recover();
+  writing_ = false;
+  dirty_ = false;
+  if (!file_changed) return;
+  // Other programs must drop what they cached of the pages written.
   uint8_t b[4];
   Put32(b, ++seen_counter_);
   file_->WriteAt(kCounterOffset, b, sizeof b);
@@ -236,13 +282,14 @@ std::shared_ptr<Node> Store::Read(uint32_t offset, int key_length, uint8_t fille
       Damaged("страница " + std::to_string(offset) + " принадлежит другому тегу");
     return node;
   }
+  if (cache_only_) LockForMissingPage();
   if (!PlausiblePage(offset)) Damaged("неверный адрес страницы " + std::to_string(offset));
   uint8_t page[kPageSize];
   auto node = std::make_shared<Node>();
   std::string why;
   // A page that does not decode is read once more before it counts as damage.
   for (int attempt = 0; attempt < 2; ++attempt) {
-    if (file_->ReadAt(offset, page, sizeof page) != sizeof page) {
+    if (ReadThrough(offset, page, sizeof page) != sizeof page) {
       why = "за концом файла";
       continue;
     }
@@ -289,11 +336,66 @@ void Store::WriteBytes(uint32_t offset, const void* data, size_t n) {
   RequireWrite();
   dirty_ = true;
   ++version_;
-  file_->WriteAt(offset, data, n);
+  const auto* in = static_cast<const uint8_t*>(data);
+  for (uint64_t at = offset, end = uint64_t{offset} + n; at < end;) {
+    const uint32_t page = uint32_t(at / kPageSize * kPageSize);
+    const size_t from = size_t(at - page), count = std::min<uint64_t>(end - at, kPageSize - from);
+    auto it = pending_.find(page);
+    if (it == pending_.end()) {
+      it = pending_.emplace(page, std::array<uint8_t, kPageSize>{}).first;
+      // A page written in part keeps the rest of what the file holds.
+      if (count < kPageSize) file_->ReadAt(page, it->second.data(), kPageSize);
+    }
+    std::memcpy(it->second.data() + from, in, count);
+    in += count;
+    at += count;
+  }
+  // A bulk load writes many pages: they go out before memory fills.
+  if (pending_.size() >= 2048) FlushPending();
+}
+
+void Store::FlushPending() {
+  if (pending_.empty()) return;
+  flushed_ = true;
+  std::vector<uint8_t> run;
+  uint32_t start = 0;
+  for (auto it = pending_.begin(); it != pending_.end(); ++it) {
+    if (!run.empty() && it->first != start + run.size()) {
+      file_->WriteAt(start, run.data(), run.size());
+      run.clear();
+    }
+    if (run.empty()) start = it->first;
+    run.insert(run.end(), it->second.begin(), it->second.end());
+  }
+  if (!run.empty()) file_->WriteAt(start, run.data(), run.size());
+  pending_.clear();
+}
+
+size_t Store::ReadThrough(uint32_t offset, void* data, size_t n) {
+  if (pending_.empty()) return file_->ReadAt(offset, data, n);
+  auto* out = static_cast<uint8_t*>(data);
+  size_t done = 0;
+  while (done < n) {
+    const uint64_t at = uint64_t{offset} + done;
+    const uint32_t page = uint32_t(at / kPageSize * kPageSize);
+    const size_t from = size_t(at - page), count = std::min<uint64_t>(n - done, kPageSize - from);
+    if (auto it = pending_.find(page); it != pending_.end()) {
+      std::memcpy(out + done, it->second.data() + from, count);
+    } else {
+      const size_t got = file_->ReadAt(at, out + done, count);
+      if (got < count) return done + got;
+    }
+    done += count;
+  }
+  return done;
 }
 
 void Store::ReadBytes(uint32_t offset, void* data, size_t n) {
-  if (file_->ReadAt(offset, data, n) != n) Damaged("за концом файла");
+  if (ReadThrough(offset, data, n) != n) Damaged("за концом файла");
+}
+
+uint64_t Store::PageLimit() const {
+  return std::max<uint64_t>(file_->Size(), alloc_end_) / kPageSize + 1;
 }
 
 void Store::Forget(uint32_t offset) { PageCache::Instance().Erase(owner_, offset); }
@@ -350,8 +452,11 @@ class IndexImpl final : public CdxIndex {
   CdxTag* TagAt(int i) override { return i >= 0 && i < TagCount() ? store_->tags()[size_t(i)].get() : nullptr; }
 
   void BeginRead() override { store_->Sync(); }
+  bool BeginCachedRead(const std::function<void()>& lock) override { return store_->BeginCachedRead(lock); }
+  bool EndCachedRead() override { return store_->EndCachedRead(); }
   void BeginWrite() override { store_->BeginWrite(); }
   void EndWrite() override { store_->EndWrite(); }
+  void AbortWrite() override { store_->AbortWrite(); }
 
   void BuildTag(CdxTag* tag, std::vector<std::pair<std::string, uint32_t>>&& sorted) override {
     for (const auto& t : store_->tags())

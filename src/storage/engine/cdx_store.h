@@ -3,6 +3,7 @@
 #pragma once
 
 #include <array>
+#include <map>
 #include <memory>
 #include <string>
 #include <utility>
@@ -45,8 +46,11 @@ class Store {
 
   // Lock brackets.
   void Sync();
+  bool BeginCachedRead(const std::function<void()>& lock);
+  bool EndCachedRead();
   void BeginWrite();
   void EndWrite();
+  void AbortWrite();
   void RequireWrite() const;
   // Runs a write operation; a failure leaves no page in the cache that the
   // file may not hold.
@@ -69,8 +73,14 @@ class Store {
   void Write(const std::shared_ptr<Node>& node);
   // Writes pages, joining neighbouring ones into single writes.
   void WriteMany(const std::vector<std::shared_ptr<Node>>& nodes);
+  // Writes go to pages kept until the write section ends (or enough of
+  // them gather), then to the file in runs of neighbouring pages; reads in
+  // the section see them.
   void WriteBytes(uint32_t offset, const void* data, size_t n);
   void ReadBytes(uint32_t offset, void* data, size_t n);
+  // Pages the file holds, those still to be written included (a bound for
+  // walks).
+  uint64_t PageLimit() const;
   void Forget(uint32_t offset);
   // Space at the end of the file (512-aligned).
   uint32_t AllocateAtEnd(uint32_t bytes);
@@ -82,6 +92,11 @@ class Store {
   void Adopt(Layout&& layout);
   void Reload();
   void Recover();
+  bool CounterUnchanged();
+  void LockForMissingPage();
+  // Reads bytes of the file as the section left them; the count read.
+  size_t ReadThrough(uint32_t offset, void* data, size_t n);
+  void FlushPending();
 
   std::shared_ptr<File> file_;
   std::string path_;
@@ -89,8 +104,15 @@ class Store {
   uint32_t seen_counter_ = 0;
   uint64_t version_ = 1;
   bool writing_ = false;
+  // A read begun without the lock: pages from the cache alone until a
+  // missing one makes it take the lock.
+  bool cache_only_ = false;
+  bool lock_taken_ = false;
+  const std::function<void()>* lock_ = nullptr;
   bool dirty_ = false;
+  bool flushed_ = false;  // pages of this section reached the file
   uint64_t alloc_end_ = 0;
+  std::map<uint32_t, std::array<uint8_t, kPageSize>> pending_;  // by page offset
   std::unique_ptr<TagImpl> directory_;
   std::vector<std::unique_ptr<TagImpl>> tags_;
   std::vector<CdxTagSpec> specs_;

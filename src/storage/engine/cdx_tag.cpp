@@ -117,7 +117,7 @@ bool TagImpl::StepRight(Cursor& c) {
       return true;
     }
     // Empty pages carry no order to check: bound their number instead.
-    if (max_hops == 0) max_hops = store_.file().Size() / kPageSize + 1;
+    if (max_hops == 0) max_hops = store_.PageLimit();
     if (++hops > max_hops) store_.Damaged("петля в цепочке страниц");
     next = n->right;
   }
@@ -143,7 +143,7 @@ bool TagImpl::StepLeft(Cursor& c) {
       c.leaf = std::move(n);
       return true;
     }
-    if (max_hops == 0) max_hops = store_.file().Size() / kPageSize + 1;
+    if (max_hops == 0) max_hops = store_.PageLimit();
     if (++hops > max_hops) store_.Damaged("петля в цепочке страниц");
     next = n->left;
   }
@@ -715,7 +715,7 @@ std::vector<std::pair<std::string, uint32_t>> TagImpl::CheckAndList() {
         store_.Damaged("нарушена цепочка страниц у страницы " + std::to_string(level[i]));
     }
 
-  const uint64_t max_pages = store_.file().Size() / kPageSize + 1;
+  const uint64_t max_pages = store_.PageLimit();
   uint64_t count = 0;
   for (uint32_t offset = free_list_; offset != kNoPage;) {
     if (!PlausiblePage(offset) || seen.count(offset) || ++count > max_pages)

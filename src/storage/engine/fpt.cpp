@@ -1,5 +1,8 @@
 #include "storage/engine/fpt.h"
 
+#include <algorithm>
+#include <cstdint>
+
 #include "base/errors.h"
 
 namespace ks::engine {
@@ -69,7 +72,11 @@ uint32_t FptFile::Allocate(uint32_t blocks) {
     // pointer that lags behind the data (a damaged header) would overwrite
     // other memos.
     const uint64_t size_blocks = (file_->Size() + block_size_ - 1) / block_size_;
-    if (next < size_blocks) next = static_cast<uint32_t>(size_blocks);
+    if (next < size_blocks) next = static_cast<uint32_t>(std::min<uint64_t>(size_blocks, UINT32_MAX));
+    // Block numbers have 32 bits: a file (or a damaged pointer) at the end
+    // of them takes no more memos rather than wrapping onto old ones.
+    if (uint64_t{next} + blocks > UINT32_MAX)
+      throw EcbException("Файл примечаний " + file_->path().string() + " переполнен", -1);
     PutBE32(h, next + blocks);
     file_->WriteAt(0, h, 4);
   } catch (...) {

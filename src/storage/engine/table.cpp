@@ -2,8 +2,11 @@
 
 #include <algorithm>
 #include <cstring>
+#include <functional>
+#include <utility>
 
 #include "base/codepage.h"
+#include "base/date.h"
 #include "base/numtext.h"
 #include "base/pathcase.h"
 #include "base/rucase.h"
@@ -42,14 +45,18 @@ class ImageRecord : public IExprRecord {
   uint32_t recno_;
 };
 
+// Takes a lock of a file, waiting for it a while.
+void TakeLock(File& file, uint64_t offset, LockMode mode, const char* what) {
+  if (!file.Lock(offset, mode, kLockTimeoutMs))
+    throw EcbException(std::string(what) + " " + file.path().filename().string() + " занята другим пользователем", -1);
+}
+
 // Holds a lock of a file for a scope.
 class LockHold {
  public:
   LockHold(File& file, uint64_t offset, LockMode mode, const char* what)
       : file_(file), offset_(offset), mode_(mode) {
-    if (!file_.Lock(offset_, mode_, kLockTimeoutMs))
-      throw EcbException(std::string(what) + " " + file_.path().filename().string() +
-                             " занята другим пользователем", -1);
+    TakeLock(file_, offset_, mode_, what);
   }
   ~LockHold() { file_.Unlock(offset_, mode_); }
   LockHold(const LockHold&) = delete;
@@ -240,25 +247,30 @@ void Table::CreateIndex(const fs::path& dbf_path, const std::vector<TagDef>& tag
     specs.push_back(SpecOf(t, *ct.key));
     compiled.push_back(std::move(ct));
   }
-  // Keys of every record, per tag, sorted for the bulk load.
-  std::vector<std::vector<std::pair<std::string, uint32_t>>> entries(tags.size());
-  const uint32_t count = table->RecordCount();
-  std::string image;
-  for (uint32_t r = 1; r <= count; ++r) {
-    table->dbf_->ReadRecord(r, image);
-    const ImageRecord rec(image, r);
-    for (size_t i = 0; i < compiled.size(); ++i) {
-      if (compiled[i].filter && !compiled[i].filter->EvaluateBool(rec)) continue;
-      entries[i].emplace_back(compiled[i].key->EvaluateKey(rec), r);
-    }
-  }
   const fs::path cdx_path = Sibling(dbf_path, ".cdx");
   auto cdx_file = File::Create(cdx_path);
   if (!cdx_file) throw ECBOpenIndex("CodeBase error \"-60\"", -60);
   auto index = CdxIndex::Create(cdx_file, specs);
   index->BeginWrite();
+  // One tag at a time, so that only one tag's keys are held: the records
+  // are read once per tag, many to a read.
+  const uint32_t count = table->RecordCount();
+  const uint32_t width = table->record_width();
+  const uint32_t per_read = std::max<uint32_t>(1, (uint32_t{1} << 20) / width);
+  std::string chunk;
   for (size_t i = 0; i < specs.size(); ++i) {
-    auto& list = entries[i];
+    std::vector<std::pair<std::string, uint32_t>> list;
+    for (uint32_t first = 1; first <= count; first += per_read) {
+      const uint32_t n = std::min(per_read, count - first + 1);
+      chunk.resize(size_t{n} * width);
+      table->dbf_->file().ReadExactAt(table->dbf_->header_size() + uint64_t{first - 1} * width, chunk.data(),
+                                      chunk.size());
+      for (uint32_t k = 0; k < n; ++k) {
+        const ImageRecord rec(std::string_view(chunk).substr(size_t{k} * width, width), first + k);
+        if (compiled[i].filter && !compiled[i].filter->EvaluateBool(rec)) continue;
+        list.emplace_back(compiled[i].key->EvaluateKey(rec), first + k);
+      }
+    }
     std::sort(list.begin(), list.end());
     if (specs[i].unique)  // a unique tag holds the first record of each key
       list.erase(std::unique(list.begin(), list.end(),
@@ -344,6 +356,10 @@ uint32_t Table::RecordCount() { return dbf_->RecordCount(); }
 
 void Table::LoadRecord(uint32_t recno) {
   dbf_->ReadRecord(recno, record_);
+  Stored(recno);
+}
+
+void Table::Stored(uint32_t recno) {
   recno_ = recno;
   bof_ = eof_ = false;
   appending_ = false;
@@ -365,28 +381,66 @@ void Table::SetBof() {
   pos_ = {};
 }
 
-void Table::Go(uint32_t recno) {
-  if (recno == 0 || recno > RecordCount()) {
-    SetEof();
-    return;
-  }
-  LoadRecord(recno);
-  if (tag_ >= 0) {
-    // Keep the tag position in step with the record, when the record is in the tag.
-    LockHold hold(dbf_->file(), kLockIndex, LockMode::Shared, "Индекс таблицы");
-    index_->BeginRead();
-    const ImageRecord rec(record_, recno);
-    const CompiledTag& ct = tags_[tag_];
-    const std::string key = ct.key->EvaluateKey(rec);
-    if ((ct.filter && !ct.filter->EvaluateBool(rec)) || !ct.tag->Find(key, recno, pos_)) {
-      // A record outside the tag (deleted, filtered out) still has a place
-      // in its order: steps go to its neighbours there.
-      pos_ = {};
-      pos_.key = key;
-      pos_.recno = recno;
-      pos_.valid = true;
+// Runs a read of the selected tag: on the cached pages without the index
+// lock when they are current (taking the lock only for a page the cache
+// lacks), else under the shared lock. The read must change nothing before
+// it has its answer, as it may be repeated.
+template <class F>
+auto Table::ReadIndex(F&& read) -> decltype(read()) {
+  File& file = dbf_->file();
+  const std::function<void()> lock = [&file] { TakeLock(file, kLockIndex, LockMode::Shared, "Индекс таблицы"); };
+  if (index_->BeginCachedRead(lock)) {
+    try {
+      auto result = read();
+      if (index_->EndCachedRead()) file.Unlock(kLockIndex, LockMode::Shared);
+      return result;
+    } catch (const CdxNotCached&) {
+      if (index_->EndCachedRead()) file.Unlock(kLockIndex, LockMode::Shared);
+    } catch (...) {
+      if (index_->EndCachedRead()) file.Unlock(kLockIndex, LockMode::Shared);
+      throw;
     }
   }
+  LockHold hold(file, kLockIndex, LockMode::Shared, "Индекс таблицы");
+  index_->BeginRead();
+  return read();
+}
+
+// The position of the current record in the selected tag: its entry, or
+// for a record outside the tag (deleted, filtered out) its place in the
+// order, so that steps go to its neighbours there.
+CdxPosition Table::PlaceInTag() {
+  const ImageRecord rec(record_, recno_);
+  const CompiledTag& ct = tags_[tag_];
+  CdxPosition pos;
+  pos.key = ct.key->EvaluateKey(rec);
+  pos.recno = recno_;
+  if (!ct.filter || ct.filter->EvaluateBool(rec)) {
+    CdxPosition found;
+    if (ct.tag->Find(pos.key, recno_, found)) return found;
+  }
+  pos.valid = true;
+  return pos;
+}
+
+// Records never go away while another program has the table open: the
+// count read last is re-read only for a number beyond it, or when a pack or
+// zap of this program has cut the file since.
+bool Table::LoadExisting(uint32_t recno) {
+  if (recno == 0 || (recno > dbf_->cached_count() && recno > RecordCount())) return false;
+  try {
+    LoadRecord(recno);
+  } catch (const ECBReadFile&) {
+    if (recno <= RecordCount()) throw;
+    SetEof();  // the buffer held a part of the record
+    return false;
+  }
+  return true;
+}
+
+void Table::Go(uint32_t recno) {
+  if (!LoadExisting(recno)) return SetEof();
+  if (tag_ >= 0) pos_ = ReadIndex([&] { return PlaceInTag(); });
 }
 
 void Table::Top() {
@@ -394,13 +448,9 @@ void Table::Top() {
     if (RecordCount() == 0) return SetEof();
     return LoadRecord(1);
   }
-  bool found;
-  {
-    LockHold hold(dbf_->file(), kLockIndex, LockMode::Shared, "Индекс таблицы");
-    index_->BeginRead();
-    found = tags_[tag_].tag->First(pos_);
-  }
-  if (!found) return SetEof();
+  CdxPosition pos;
+  if (!ReadIndex([&] { return tags_[tag_].tag->First(pos); })) return SetEof();
+  pos_ = std::move(pos);
   LoadRecord(pos_.recno);
 }
 
@@ -410,13 +460,9 @@ void Table::Bottom() {
     if (n == 0) return SetEof();
     return LoadRecord(n);
   }
-  bool found;
-  {
-    LockHold hold(dbf_->file(), kLockIndex, LockMode::Shared, "Индекс таблицы");
-    index_->BeginRead();
-    found = tags_[tag_].tag->Last(pos_);
-  }
-  if (!found) return SetEof();
+  CdxPosition pos;
+  if (!ReadIndex([&] { return tags_[tag_].tag->Last(pos); })) return SetEof();
+  pos_ = std::move(pos);
   LoadRecord(pos_.recno);
 }
 
@@ -425,12 +471,8 @@ void Table::Skip(int delta) {
   if (tag_ < 0) {
     if (delta > 0) {
       if (eof_) return;
-      const uint64_t next = uint64_t{recno_} + 1;
-      if (next > RecordCount()) {
-        eof_ = true;
-        return;
-      }
-      return LoadRecord(static_cast<uint32_t>(next));
+      if (recno_ == UINT32_MAX || !LoadExisting(recno_ + 1)) eof_ = true;
+      return;
     }
     if (recno_ <= 1) {
       if (recno_ == 0 && eof_ && RecordCount() > 0) return LoadRecord(dbf_->cached_count());
@@ -439,40 +481,49 @@ void Table::Skip(int delta) {
     }
     return LoadRecord(recno_ - 1);
   }
-  bool moved;
-  {
-    LockHold hold(dbf_->file(), kLockIndex, LockMode::Shared, "Индекс таблицы");
-    index_->BeginRead();
+  CdxPosition pos = pos_;
+  const bool moved = ReadIndex([&] {
     CdxTag* tag = tags_[tag_].tag;
-    if (!pos_.valid) {
-      // From Eof a step back reaches the last entry; from Bof a step
-      // forward the first.
-      moved = delta > 0 ? (!eof_ && tag->First(pos_)) : (eof_ && tag->Last(pos_));
-    } else {
-      moved = delta > 0 ? tag->Next(pos_) : tag->Prev(pos_);
-    }
-  }
+    // From Eof a step back reaches the last entry; from Bof a step
+    // forward the first.
+    if (!pos.valid) return delta > 0 ? (!eof_ && tag->First(pos)) : (eof_ && tag->Last(pos));
+    return delta > 0 ? tag->Next(pos) : tag->Prev(pos);
+  });
   if (!moved) {
     (delta > 0 ? eof_ : bof_) = true;
     return;
   }
+  pos_ = std::move(pos);
   LoadRecord(pos_.recno);
+}
+
+std::string Table::SeekKey(std::string_view key) const {
+  switch (tags_[tag_].key->type()) {
+    case ExprType::Numeric: return NumericKey(LenientNumber(key));
+    case ExprType::Date: {
+      // DTOS text; blank or impossible dates seek the null date's key.
+      std::optional<int> serial;
+      if (key.size() >= 8) {
+        const auto part = [&](size_t pos, size_t len) { return ParseInt(key.substr(pos, len)); };
+        const auto y = part(0, 4), m = part(4, 2), d = part(6, 2);
+        if (y && m && d) serial = TryEncodeDate(int(*y), int(*m), int(*d));
+      }
+      return NumericKey(serial ? double(JulianDay(*serial)) : 0.0);
+    }
+    default: return std::string(key);
+  }
 }
 
 int Table::Seek(std::string_view key) {
   if (tag_ < 0) return 3;
-  std::string k(key);
-  if (TagNumeric() && k.size() != 8) k = NumericKey(LenientNumber(key));
-  int result;
-  {
-    LockHold hold(dbf_->file(), kLockIndex, LockMode::Shared, "Индекс таблицы");
-    index_->BeginRead();
-    result = tags_[tag_].tag->Seek(k, pos_);
-  }
+  const std::string k = SeekKey(key);
+  CdxPosition pos;
+  const int result = ReadIndex([&] { return tags_[tag_].tag->Seek(k, pos); });
   if (result == kSeekEof) {
     SetEof();
     return 3;
   }
+  pos_ = std::move(pos);
   LoadRecord(pos_.recno);
   return result;
 }
@@ -480,18 +531,13 @@ int Table::Seek(std::string_view key) {
 int Table::SeekNext(std::string_view key) {
   if (tag_ < 0) return 3;
   if (!pos_.valid) return Seek(key);
-  std::string k(key);
-  if (TagNumeric() && k.size() != 8) k = NumericKey(LenientNumber(key));
-  bool moved;
-  {
-    LockHold hold(dbf_->file(), kLockIndex, LockMode::Shared, "Индекс таблицы");
-    index_->BeginRead();
-    moved = tags_[tag_].tag->Next(pos_);
-  }
-  if (!moved) {
+  const std::string k = SeekKey(key);
+  CdxPosition pos = pos_;
+  if (!ReadIndex([&] { return tags_[tag_].tag->Next(pos); })) {
     SetEof();
     return 3;
   }
+  pos_ = std::move(pos);
   LoadRecord(pos_.recno);
   return pos_.key.compare(0, k.size(), k) == 0 ? 0 : 2;
 }
@@ -540,7 +586,15 @@ void Table::StoreMemos() {
   if (!fpt_) throw EcbException("Could not replace BLOB data.");
   for (const auto& [field, bytes] : pending_memos_) {
     const uint32_t old_block = appending_ ? 0 : ReadMemoPointer(*dbf_, record_, field);
-    WriteMemoPointer(*dbf_, record_, field, fpt_->Write(old_block, bytes));
+    uint32_t block;
+    try {
+      block = fpt_->Write(old_block, bytes);
+    } catch (const ECBReadFile&) {
+      throw;
+    } catch (const EcbException& e) {
+      throw EcbException("Could not replace BLOB data.", e.code());
+    }
+    WriteMemoPointer(*dbf_, record_, field, block);
   }
   pending_memos_.clear();
 }
@@ -574,41 +628,52 @@ void Table::CancelAppend() {
   pending_memos_.clear();
 }
 
+// Runs a change of the index in one write section (the caller holds the
+// exclusive index lock). The index changes reach the file when the section
+// ends; a change that fails drops them, so that a record that could not be
+// stored leaves no keys and a key that could not be stored no record.
+template <class F>
+int Table::InWriteSection(F&& change) {
+  index_->BeginWrite();
+  int result;
+  try {
+    result = change();
+  } catch (...) {
+    index_->AbortWrite();
+    throw;
+  }
+  index_->EndWrite();
+  return result;
+}
+
 int Table::Append() {
   RequireWritable();
   if (!appending_) AppendStart();
   record_[0] = ' ';
-  uint32_t recno;
-  if (index_) {
-    LockHold index_hold(dbf_->file(), kLockIndex, LockMode::Exclusive, "Индекс таблицы");
-    index_->BeginWrite();
-    // Keys are computed before the record has a number; only RECNO() in a
-    // key would differ, and the schema never uses it.
-    const uint32_t guess = RecordCount() + 1;
-    auto keys = KeysOf(record_, guess);
-    for (size_t i = 0; i < tags_.size(); ++i)
-      if (keys[i] && tags_[i].tag->spec().unique && tags_[i].tag->KeyTakenByOther(*keys[i], 0)) {
-        index_->EndWrite();
-        return kResultUnique;
-      }
-    StoreMemos();
-    {
-      LockHold header(dbf_->file(), kLockHeader, LockMode::Exclusive, "Таблица");
-      recno = dbf_->AppendRecord(record_);
-    }
-    if (recno != guess) keys = KeysOf(record_, recno);
-    for (size_t i = 0; i < tags_.size(); ++i)
-      if (keys[i]) tags_[i].tag->Insert(*keys[i], recno);
-    index_->EndWrite();
-  } else {
+  if (!index_) {
     StoreMemos();
     LockHold header(dbf_->file(), kLockHeader, LockMode::Exclusive, "Таблица");
-    recno = dbf_->AppendRecord(record_);
+    Stored(dbf_->AppendRecord(record_));
+    return kResultOk;
   }
-  appending_ = false;
-  LoadRecord(recno);
-  if (tag_ >= 0) Go(recno);
-  return kResultOk;
+  LockHold index_hold(dbf_->file(), kLockIndex, LockMode::Exclusive, "Индекс таблицы");
+  // The header lock for the whole section: the record's number is known
+  // before its keys are stored, and the record is written last.
+  LockHold header(dbf_->file(), kLockHeader, LockMode::Exclusive, "Таблица");
+  return InWriteSection([&] {
+    const uint32_t recno = RecordCount() + 1;
+    const auto keys = KeysOf(record_, recno);
+    for (size_t i = 0; i < tags_.size(); ++i)
+      if (keys[i] && tags_[i].tag->spec().unique && tags_[i].tag->KeyTakenByOther(*keys[i], 0)) return kResultUnique;
+    StoreMemos();
+    for (size_t i = 0; i < tags_.size(); ++i)
+      if (keys[i]) tags_[i].tag->Insert(*keys[i], recno);
+    dbf_->AppendRecord(record_);
+    // The cursor stays on the new record (the buffer is what was stored).
+    Stored(recno);
+    if (tag_ >= 0) pos_ = PlaceInTag();
+    return kResultOk;
+  });
 }
 
 int Table::Write() {
@@ -625,33 +690,33 @@ int Table::Write() {
     return kResultOk;
   }
   LockHold index_hold(dbf_->file(), kLockIndex, LockMode::Exclusive, "Индекс таблицы");
-  index_->BeginWrite();
-  std::string stored;
-  dbf_->ReadRecord(recno_, stored);
-  const auto old_keys = KeysOf(stored, recno_);
-  const auto new_keys = KeysOf(record_, recno_);
-  for (size_t i = 0; i < tags_.size(); ++i)
-    if (new_keys[i] && new_keys[i] != old_keys[i] && tags_[i].tag->spec().unique &&
-        tags_[i].tag->KeyTakenByOther(*new_keys[i], recno_)) {
-      index_->EndWrite();
-      pending_memos_.clear();
-      dbf_->ReadRecord(recno_, record_);  // the pending changes are dropped
-      return kResultUnique;
+  const int result = InWriteSection([&] {
+    std::string stored;
+    dbf_->ReadRecord(recno_, stored);
+    const auto old_keys = KeysOf(stored, recno_);
+    const auto new_keys = KeysOf(record_, recno_);
+    for (size_t i = 0; i < tags_.size(); ++i)
+      if (new_keys[i] && new_keys[i] != old_keys[i] && tags_[i].tag->spec().unique &&
+          tags_[i].tag->KeyTakenByOther(*new_keys[i], recno_)) {
+        pending_memos_.clear();
+        dbf_->ReadRecord(recno_, record_);  // the pending changes are dropped
+        return kResultUnique;
+      }
+    // Memo pointers come from the stored record: another program may have
+    // moved a memo since this buffer was read.
+    for (const DbfField& f : dbf_->fields())
+      if (f.type == 'M') record_.replace(f.offset, f.width, stored.substr(f.offset, f.width));
+    StoreMemos();
+    for (size_t i = 0; i < tags_.size(); ++i) {
+      if (old_keys[i] == new_keys[i]) continue;
+      if (old_keys[i]) tags_[i].tag->Remove(*old_keys[i], recno_);
+      if (new_keys[i]) tags_[i].tag->Insert(*new_keys[i], recno_);
     }
-  // Memo pointers come from the stored record: another program may have
-  // moved a memo since this buffer was read.
-  for (const DbfField& f : dbf_->fields())
-    if (f.type == 'M') record_.replace(f.offset, f.width, stored.substr(f.offset, f.width));
-  StoreMemos();
-  dbf_->WriteRecord(recno_, record_);
-  for (size_t i = 0; i < tags_.size(); ++i) {
-    if (old_keys[i] == new_keys[i]) continue;
-    if (old_keys[i]) tags_[i].tag->Remove(*old_keys[i], recno_);
-    if (new_keys[i]) tags_[i].tag->Insert(*new_keys[i], recno_);
-  }
-  index_->EndWrite();
-  if (tag_ >= 0 && new_keys[tag_]) tags_[tag_].tag->Find(*new_keys[tag_], recno_, pos_);
-  return kResultOk;
+    dbf_->WriteRecord(recno_, record_);
+    return kResultOk;
+  });
+  if (result == kResultOk && tag_ >= 0) pos_ = PlaceInTag();
+  return result;
 }
 
 void Table::Delete() {
@@ -708,16 +773,26 @@ void Table::UnlockTable() { dbf_->file().Unlock(kLockTable, LockMode::Exclusive)
 
 // --- Maintenance ----------------------------------------------------------------------
 
-void Table::RequireExclusive(const char* what) {
-  RequireWritable();
-  if (!exclusive_ && !dbf_->file().TryLock(kLockInUse, LockMode::Exclusive))
-    throw EcbException(std::string(what) + ": таблица " + path_.filename().string() +
-                           " открыта другим пользователем", -69);
-  if (!exclusive_) dbf_->file().Unlock(kLockInUse, LockMode::Exclusive);
-}
+// Holds the in-use lock exclusively for the length of a maintenance
+// operation, so that no other program opens the table while it changes.
+class Table::ExclusiveUse {
+ public:
+  ExclusiveUse(Table& table, const char* what) : file_(table.dbf_->file()) {
+    table.RequireWritable();
+    if (!file_.TryLock(kLockInUse, LockMode::Exclusive))
+      throw EcbException(std::string(what) + ": таблица " + table.path_.filename().string() +
+                             " открыта другим пользователем", -69);
+  }
+  ~ExclusiveUse() { file_.Unlock(kLockInUse, LockMode::Exclusive); }
+  ExclusiveUse(const ExclusiveUse&) = delete;
+  ExclusiveUse& operator=(const ExclusiveUse&) = delete;
+
+ private:
+  File& file_;
+};
 
 void Table::Zap() {
-  RequireExclusive("Очистка таблицы");
+  const ExclusiveUse use(*this, "Очистка таблицы");
   UnlockAll();
   dbf_->Truncate(0);
   if (fpt_) FptFile::Create(fpt_->file(), fpt_->block_size());
@@ -731,7 +806,7 @@ void Table::Zap() {
 }
 
 void Table::Pack() {
-  RequireExclusive("Упаковка таблицы");
+  const ExclusiveUse use(*this, "Упаковка таблицы");
   UnlockAll();
   // Live records move forward in place; memos are copied into a fresh memo
   // file that then replaces the old one's content.

@@ -8,9 +8,11 @@
 // record's stored image is read afresh, the old and new keys of every tag
 // are computed (a tag's FOR filter decides whether the record belongs to
 // it), unique tags are checked before anything is written (result 20 and
-// nothing changed on a conflict), then the record is written and the keys
-// that changed are moved. Readers take the index lock shared for each seek
-// or step.
+// nothing changed on a conflict), then the keys that changed are moved and
+// the record is written. The index changes reach the file when the write
+// ends, and a write that fails on the way drops them. Readers take the
+// index lock shared for a seek or step, or no lock at all while the pages
+// they cached are current (cdx.h).
 #pragma once
 
 #include <cstdint>
@@ -111,7 +113,7 @@ class Table {
   void Skip(int delta);
   // Seek on the selected tag: 0 found, 2 positioned after the key, 3 end
   // of file. Character keys are CP1251 bytes (shorter keys match as a
-  // prefix); numeric tags take the number as text or the 8-byte key.
+  // prefix); numeric tags take the number as text, date tags DTOS text.
   int Seek(std::string_view key);
   // Seeks the next entry with the same key: 0, 2 or 3 as Seek.
   int SeekNext(std::string_view key);
@@ -164,13 +166,25 @@ class Table {
   void OpenFiles(const std::filesystem::path& path, const OpenOptions& options);
   void OpenIndexFile();
   void LoadRecord(uint32_t recno);
+  // Loads the record when the file holds it (false: it does not; the
+  // cursor is at Eof when the file was cut since the count was read).
+  bool LoadExisting(uint32_t recno);
+  // The buffer is record recno as stored: the cursor stands on it.
+  void Stored(uint32_t recno);
+  template <class F>
+  auto ReadIndex(F&& read) -> decltype(read());
+  CdxPosition PlaceInTag();
+  template <class F>
+  int InWriteSection(F&& change);
   void SetEof();
   void SetBof();
   // Keys of a record image for every tag (nullopt: not in the tag).
   std::vector<std::optional<std::string>> KeysOf(std::string_view image, uint32_t recno) const;
   void StoreMemos();
+  // The stored form of a seek key for the selected tag.
+  std::string SeekKey(std::string_view key) const;
   void RequireWritable() const;
-  void RequireExclusive(const char* what);
+  class ExclusiveUse;
 
   struct CompiledTag {
     CdxTag* tag = nullptr;

@@ -1,0 +1,1 @@
+ks_fuzz_target(dbf DEPS ks_storage)

@@ -1,0 +1,1 @@
+ks_fuzz_target(fpt DEPS ks_storage)
