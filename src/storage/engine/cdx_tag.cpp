@@ -204,6 +204,14 @@ bool TagImpl::Move(CdxPosition& pos, bool forward) {
   } else {
     c = Rightmost();
   }
+  // The tree and the page chain can disagree in a damaged file; a step that
+  // does not move past the position would let a walk run forever.
+  if (c) {
+    uint8_t buffer[kMaxKeyLength];
+    const int order = CompareEntry(c.leaf->key(c.slot), c.leaf->recnos[size_t(c.slot)], Normalize(pos.key, buffer),
+                                   pos.recno, key_length_);
+    if (forward != spec_.descending ? order <= 0 : order >= 0) store_.Damaged("нарушен порядок ключей");
+  }
   return Fill(c, pos);
 }
 
