@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "base/date.h"
+#include "base/errors.h"
 #include "base/keytext.h"
 #include "base/rucase.h"
 #include "storage/cbdataset.h"
@@ -123,6 +124,7 @@ Doc MakeDoc(int i) {
 
 struct Figures {
   Rate append, seek, scan;  // rows per second
+  int rows = 0;             // rows stored
   long rss_mb = 0;
 };
 
@@ -188,22 +190,33 @@ Figures RunEngine(const std::filesystem::path& folder, int count, const std::vec
     folder_field.SetAsInteger(d.folder);
     findent.SetAsInteger(d.findent);
     fversion.SetAsInteger(1);
-    ds.Post();
+    try {
+      ds.Post();
+    } catch (const Exception& error) {
+      // The format's limits (a .cdx ends at 4 GB) refuse further rows.
+      ds.Cancel();
+      std::printf("  engine: row %d refused: %s\n", i + 1, error.what());
+      break;
+    }
+    ++f.rows;
   }
-  f.append = start.Per(size_t(count));
+  f.append = start.Per(size_t(f.rows));
   std::printf("  engine files: DOC.DBF %.1f MB, DOC.CDX %.1f MB, DOC.FPT %.1f MB\n", FileMb(folder / "DOC.DBF"),
               FileMb(folder / "DOC.CDX"), FileMb(folder / "DOC.FPT"));
 
   ds.SetIndexName("IPRIMARY");
   size_t found = 0, bytes = 0;
   start = Timer();
-  for (int key : seeks)
+  size_t expected = 0;
+  for (int key : seeks) {
+    expected += key < 1000 + f.rows;
     if (ds.FindKey(Str(key))) {
       ++found;
       bytes += strnum.AsString().size();
     }
+  }
   f.seek = start.Per(seeks.size());
-  if (found != seeks.size()) std::fprintf(stderr, "engine: %zu of %zu seeks found\n", found, seeks.size());
+  if (found != expected) std::fprintf(stderr, "engine: %zu of %zu seeks found\n", found, expected);
 
   ds.SetIndexName(kScanTag);
   size_t rows = 0;
@@ -213,7 +226,7 @@ Figures RunEngine(const std::filesystem::path& folder, int count, const std::vec
     bytes += size_t(uid.AsInteger()) + strnum.AsString().size();
   }
   f.scan = start.Per(rows);
-  if (rows != size_t(count)) std::fprintf(stderr, "engine: scan met %zu of %zu rows\n", rows, size_t(count));
+  if (rows != size_t(f.rows)) std::fprintf(stderr, "engine: scan met %zu of %d rows\n", rows, f.rows);
   if (bytes == 0) std::fprintf(stderr, "engine: nothing read\n");
   ds.Close();
   f.rss_mb = PeakRssMb();
