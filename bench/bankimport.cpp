@@ -6,7 +6,6 @@
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <string>
 
@@ -14,21 +13,14 @@
 #include "storage/cbdataset.h"
 #include "storage/schemalayout.h"
 #include "storage/upgrade.h"
+#include "scratchdir.h"
 
 namespace {
 
 using namespace ks;
 constexpr int kBanks = 20000;
 
-struct ScratchDir {
-  std::filesystem::path path;
-  ScratchDir() {
-    std::string tmpl = (std::filesystem::temp_directory_path() / "ks-bench-XXXXXX").string();
-    if (!mkdtemp(tmpl.data())) std::abort();
-    path = tmpl;
-  }
-  ~ScratchDir() { std::filesystem::remove_all(path); }
-};
+using ks::bench::ScratchDir;
 
 std::string Ed807(int variant) {
   std::string xml = "<ED807 xmlns=\"urn:cbr-ru:ed:v2.0\">";

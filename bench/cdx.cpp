@@ -5,13 +5,13 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <cstdlib>
 #include <filesystem>
 #include <random>
 #include <string>
 #include <vector>
 
 #include "storage/engine/cdx.h"
+#include "scratchdir.h"
 
 namespace {
 
@@ -20,16 +20,7 @@ using namespace ks::engine;
 constexpr int kKeys = 100000;
 constexpr int kKeyLength = 10;
 
-// A scratch folder removed at exit.
-struct ScratchDir {
-  std::filesystem::path path;
-  ScratchDir() {
-    std::string tmpl = (std::filesystem::temp_directory_path() / "ks-bench-XXXXXX").string();
-    if (!mkdtemp(tmpl.data())) std::abort();
-    path = tmpl;
-  }
-  ~ScratchDir() { std::filesystem::remove_all(path); }
-};
+using ks::bench::ScratchDir;
 
 const std::filesystem::path& Scratch() {
   static const ScratchDir dir;

@@ -30,6 +30,7 @@
 #include "storage/engine/cdx.h"
 #include "storage/schema.h"
 #include "storage/schemalayout.h"
+#include "scratchdir.h"
 
 namespace {
 
@@ -40,16 +41,7 @@ constexpr int kSeeks = 100000;
 constexpr size_t kPageCacheBytes = size_t{16} << 20;
 constexpr const char* kScanTag = "ICOMMON";
 
-// A scratch folder removed at exit.
-struct ScratchDir {
-  std::filesystem::path path;
-  ScratchDir() {
-    std::string tmpl = (std::filesystem::temp_directory_path() / "ks-bench-XXXXXX").string();
-    if (!mkdtemp(tmpl.data())) std::abort();
-    path = tmpl;
-  }
-  ~ScratchDir() { std::filesystem::remove_all(path); }
-};
+using ks::bench::ScratchDir;
 
 double CpuSeconds() {
   rusage usage{};

@@ -2,7 +2,6 @@
 // whether it stands as an ED807 message, a DBF table or a ZIP archive. A
 // directory is either refused with the system's message or read whole, and
 // every value read fits its BANK field.
-#include <unistd.h>
 
 #include <cstdint>
 #include <cstdlib>
@@ -15,25 +14,12 @@
 #include "base/keytext.h"
 #include "service/bankimport.h"
 #include "storage/schema.h"
+#include "scratch.h"
 
 namespace {
 
-// A scratch folder removed at exit.
-struct ScratchDir {
-  std::filesystem::path path;
-  ScratchDir() {
-    std::string tmpl = (std::filesystem::temp_directory_path() / "ks-fuzz-bank-XXXXXX").string();
-    if (!mkdtemp(tmpl.data())) std::abort();
-    path = tmpl;
-  }
-  ~ScratchDir() {
-    std::error_code ec;
-    std::filesystem::remove_all(path, ec);
-  }
-};
-
 const std::filesystem::path& Scratch() {
-  static const ScratchDir dir;
+  static const ks::fuzz::ScratchDir dir("bank");
   return dir.path;
 }
 

@@ -1,31 +1,17 @@
 // Compound index files from arbitrary bytes: opened, every tag walked both
 // ways, sought, checked, then changed. Only the engine's own errors may come
 // out; anything else (a crash, a logic error, a hang) is a finding.
-#include <unistd.h>
 
 #include <cstdint>
-#include <cstdlib>
 #include <fstream>
 #include <string>
 
 #include "storage/engine/cdx.h"
+#include "scratch.h"
 
 namespace {
 
 using namespace ks::engine;
-
-// One scratch file for the whole run, removed at exit.
-struct ScratchFile {
-  std::string path;
-  ScratchFile() {
-    char name[] = "/tmp/ks-fuzz-cdx-XXXXXX";
-    const int fd = mkstemp(name);
-    if (fd < 0) std::abort();
-    close(fd);
-    path = name;
-  }
-  ~ScratchFile() { unlink(path.c_str()); }
-};
 
 void Exercise(CdxIndex& index, const uint8_t* data, size_t size) {
   index.BeginRead();
@@ -53,7 +39,7 @@ void Exercise(CdxIndex& index, const uint8_t* data, size_t size) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  static const ScratchFile scratch;
+  static const ks::fuzz::ScratchFile scratch("cdx");
   {
     std::ofstream out(scratch.path, std::ios::binary | std::ios::trunc);
     out.write(reinterpret_cast<const char*>(data), std::streamsize(size));

@@ -3,7 +3,6 @@
 // words, which a real file keeps zero past its header fields) and at the
 // first blocks; then a memo is written over one of them and must read back
 // as written. Only the engine's own errors may come out of a read.
-#include <unistd.h>
 
 #include <cstdint>
 #include <cstdlib>
@@ -13,23 +12,11 @@
 
 #include "base/errors.h"
 #include "storage/engine/fpt.h"
+#include "scratch.h"
 
 namespace {
 
 using namespace ks::engine;
-
-// One scratch file for the whole run, removed at exit.
-struct ScratchFile {
-  std::string path;
-  ScratchFile() {
-    char name[] = "/tmp/ks-fuzz-fpt-XXXXXX";
-    const int fd = mkstemp(name);
-    if (fd < 0) std::abort();
-    close(fd);
-    path = name;
-  }
-  ~ScratchFile() { unlink(path.c_str()); }
-};
 
 std::vector<uint32_t> Pointers(const uint8_t* data, size_t size) {
   std::vector<uint32_t> out = {0, 1, 8, 9, 10};
@@ -41,7 +28,7 @@ std::vector<uint32_t> Pointers(const uint8_t* data, size_t size) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  static const ScratchFile scratch;
+  static const ks::fuzz::ScratchFile scratch("fpt");
   {
     std::ofstream out(scratch.path, std::ios::binary | std::ios::trunc);
     out.write(reinterpret_cast<const char*>(data), std::streamsize(size));

@@ -8,6 +8,7 @@
 #include <sstream>
 
 #include "cdx_fixture.h"
+#include "support/runcommand.h"
 
 namespace ks::test {
 namespace {
@@ -19,17 +20,6 @@ double FromNumKey(const std::string& key) {
   double value;
   std::memcpy(&value, &bits, 8);
   return value;
-}
-
-std::string RunCommand(const std::string& command) {
-  std::string out;
-  FILE* pipe = popen(command.c_str(), "r");
-  if (!pipe) return out;
-  char buffer[4096];
-  size_t n;
-  while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0) out.append(buffer, n);
-  if (pclose(pipe) != 0) out += "\n(exit status not zero)";
-  return out;
 }
 
 bool ReaderPresent() { return std::system("/usr/bin/perl -MXBase::Index -e 1 >/dev/null 2>&1") == 0; }

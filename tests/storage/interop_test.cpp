@@ -18,20 +18,10 @@
 #include "dataset_fixture.h"
 #include "storage/schema.h"
 #include "storage/schemalayout.h"
+#include "support/runcommand.h"
 
 namespace ks::test {
 namespace {
-
-std::string RunCommand(const std::string& command) {
-  std::string out;
-  FILE* pipe = popen(command.c_str(), "r");
-  if (!pipe) return out;
-  char buffer[4096];
-  size_t n;
-  while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0) out.append(buffer, n);
-  if (pclose(pipe) != 0) out += "\n(exit status not zero)";
-  return out;
-}
 
 bool Present(const char* probe) { return std::system(probe) == 0; }
 
