@@ -10,7 +10,9 @@ namespace ks {
 namespace {
 
 // Days from 1970-01-01 of a proleptic Gregorian date (H. Hinnant's algorithm).
-long DaysFromCivil(long y, unsigned m, unsigned d) {
+// A constant expression, so that the epoch below is set before any other
+// file's start-up code encodes a date.
+constexpr long DaysFromCivil(long y, unsigned m, unsigned d) {
   y -= m <= 2;
   const long era = (y >= 0 ? y : y - 399) / 400;
   const unsigned yoe = static_cast<unsigned>(y - era * 400);
@@ -32,7 +34,7 @@ YMD CivilFromDays(long z) {
   return {static_cast<int>(y + (m <= 2)), static_cast<int>(m), static_cast<int>(d)};
 }
 
-const long kEpoch = DaysFromCivil(1899, 12, 30);
+constexpr long kEpoch = DaysFromCivil(1899, 12, 30);
 
 bool ReadInt(std::string_view s, int& out) {
   if (s.empty()) return false;

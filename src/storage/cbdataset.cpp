@@ -29,6 +29,12 @@ std::vector<std::string> SplitFields(const std::string& list) {
   return out;
 }
 
+// A blank text or an empty memo is no value, as a null is.
+bool HasValue(const TCBField& field) {
+  const Value v = field.AsValue();
+  return !v.IsNullOrEmpty() && !(v.type() == ValueType::String && v.AsString().empty());
+}
+
 }  // namespace
 
 // --- TCBField ----------------------------------------------------------------
@@ -101,7 +107,10 @@ void TCBDataSet::Open() {
   if (database_->engine()) database_->engine()->Start();
   database_->RegisterTable(this);
   try {
-    file_name_ = database_->TablePath(table_name_);
+    // Absolute and without "." or "..", so that table objects that reach one
+    // file through other spellings of the folder are one table to the lock
+    // registry.
+    file_name_ = fs::absolute(database_->TablePath(table_name_)).lexically_normal();
     engine::OpenOptions options;
     options.read_only = false;
     options.open_index = OpenIndex;
@@ -500,9 +509,7 @@ void TCBDataSet::Post() {
   if (state_ != DataSetState::Edit && state_ != DataSetState::Insert) return;
   if (BeforePost) BeforePost(*this);
   for (const TCBField& f : fields_)
-    if (f.required && f.AsValue().IsNullOrEmpty() &&
-        !(f.type_ == FieldType::String && !f.AsValue().IsNull() && !f.AsString().empty()))
-      throw EDatabaseError("Field '" + f.name_ + "' must have a value");
+    if (f.required && !HasValue(f)) throw EDatabaseError("Field '" + f.name_ + "' must have a value");
   const bool inserting = state_ == DataSetState::Insert;
   StoreBuffer();
   const int result = Guard([&] { return inserting ? table_->Append() : table_->Write(); });
@@ -729,6 +736,7 @@ bool TCBDataSet::LocateStandard(const std::string& key_fields, const std::vector
     for (const Term& t : terms) {
       const Value v = t.field->AsValue();
       if (t.null) {
+        if (t.partial && (t.type == FieldType::String || t.type == FieldType::Memo)) continue;  // an empty prefix
         if (!v.IsNull() && !(v.type() == ValueType::String && v.AsString().empty())) return false;
         continue;
       }
@@ -825,7 +833,10 @@ void TCBDataSet::CreateIndex() {
 bool TCBDataSet::LockRecord() {
   RequireActive();
   const uint32_t recno = RecNo();
-  return recno != 0 && table_->LockRecord(recno);
+  if (recno == 0 || !table_->LockRecord(recno)) return false;
+  // Taken on purpose while the row is edited: the post keeps it.
+  if (edit_locked_ == recno) edit_locked_ = 0;
+  return true;
 }
 
 void TCBDataSet::UnlockAll() {

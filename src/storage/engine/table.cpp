@@ -160,7 +160,7 @@ void Table::OpenFiles(const fs::path& path, const OpenOptions& options) {
     if (dbf_->has_memo()) {
       const fs::path fpt = Sibling(path, ".fpt");
       auto memo = File::Open(fpt, options.read_only ? File::Mode::ReadOnly : File::Mode::ReadWrite);
-      if (!memo) throw ECBOpenFile("Ошибка открытия файла " + fpt.string(), -60);
+      if (!memo) throw ECBOpenFile("Ошибка открытия файла", -60);
       fpt_ = std::make_unique<FptFile>(memo, &dbf_->file());
     }
     // Only a table whose header says it has a production index opens one.
@@ -212,15 +212,21 @@ void Table::Create(const fs::path& dbf_path, const std::vector<DbfField>& fields
     SpecOf(t, *key);
     if (!t.filter.empty()) Expression::Compile(t.filter, schema);
   }
-  auto file = File::Create(dbf_path);
-  if (!file) throw ECBOpenFile("Ошибка открытия файла " + dbf_path.string(), -61);
+  // So are the names of the memo and index files (two spellings of one
+  // are an error).
+  const fs::path fpt_path = memo ? Sibling(dbf_path, ".fpt") : fs::path();
+  if (!tags.empty()) Sibling(dbf_path, ".cdx");
+  // An existing table is cut only once no other program has it open.
+  std::error_code ec;
+  auto file = fs::exists(dbf_path, ec) ? File::Open(dbf_path) : File::Create(dbf_path);
+  if (!file) throw ECBOpenFile("Ошибка открытия файла", -61);
   if (!file->TryLock(kLockInUse, LockMode::Exclusive))
     throw EcbException("Невозможно открыть в эксклюзивном режиме", -69);
   try {
     DbfFile::Create(*file, fields, DbfKind::Fox30,
                     static_cast<uint8_t>((tags.empty() ? 0 : 1) | (memo ? 2 : 0)));
     if (memo) {
-      auto fpt = File::Create(Sibling(dbf_path, ".fpt"));
+      auto fpt = File::Create(fpt_path);
       if (!fpt) throw ECBOpenFile("Ошибка открытия файла", -61);
       FptFile::Create(*fpt);
     }
@@ -821,7 +827,7 @@ void Table::Pack() {
     new_fpt_path = fpt_->file().path();
     new_fpt_path += ".pack";
     new_fpt_file = File::Create(new_fpt_path);
-    if (!new_fpt_file) throw ECBOpenFile("Ошибка открытия файла " + new_fpt_path.string(), -61);
+    if (!new_fpt_file) throw ECBOpenFile("Ошибка открытия файла", -61);
     FptFile::Create(*new_fpt_file, fpt_->block_size());
     new_fpt = std::make_unique<FptFile>(new_fpt_file, nullptr);
   }

@@ -58,8 +58,9 @@ class Table {
   // open finds the table in use.
   static std::unique_ptr<Table> Open(const std::filesystem::path& dbf_path,
                                      const OpenOptions& options = {});
-  // Creates the table (over an existing one) with its memo file when it
-  // has memo fields and its index when tags are given.
+  // Creates the table (over an existing one, which no other program may
+  // have open) with its memo file when it has memo fields and its index
+  // when tags are given.
   static void Create(const std::filesystem::path& dbf_path, const std::vector<DbfField>& fields,
                      const std::vector<TagDef>& tags);
   // Rebuilds the table's production index from its records (exclusive).
