@@ -1,5 +1,6 @@
 #include "base/keytext.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "base/codepage.h"
@@ -51,6 +52,16 @@ std::string TrimLeft(std::string_view s) {
 }
 
 std::string Trim(std::string_view s) { return TrimLeft(TrimRight(s)); }
+
+std::vector<std::string> SplitText(std::string_view text, char separator) {
+  std::vector<std::string> parts;
+  for (size_t start = 0;;) {
+    const size_t end = std::min(text.find(separator, start), text.size());
+    parts.emplace_back(text.substr(start, end - start));
+    if (end == text.size()) return parts;
+    start = end + 1;
+  }
+}
 
 std::string Str(double value, int width, int decimals) {
   if (width <= 0) return "";

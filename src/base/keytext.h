@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace ks {
 
@@ -18,6 +19,10 @@ std::string PadLeft(std::string_view utf8, size_t width);
 std::string TrimRight(std::string_view s);
 std::string TrimLeft(std::string_view s);
 std::string Trim(std::string_view s);
+
+// The parts of a list text between separators, as they stand (an empty
+// text is one empty part; "a;" is "a" and "").
+std::vector<std::string> SplitText(std::string_view text, char separator);
 
 // xBase Str(): the number rounded half away from zero to `decimals` places,
 // right-aligned in `width` characters; width asterisks when it does not fit.

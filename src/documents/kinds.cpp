@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "base/keytext.h"
 #include "base/rucase.h"
 #include "documents/valuenames.h"
 
@@ -22,18 +23,6 @@ std::string JoinRoles(std::string_view own, std::string_view general) {
   general = strip(general);
   if (own.empty()) return std::string(general);
   return std::string(own) + ";" + std::string(general);
-}
-
-std::vector<std::string> SplitList(const std::string& s) {
-  std::vector<std::string> out;
-  size_t start = 0;
-  while (start <= s.size()) {
-    size_t end = s.find(';', start);
-    if (end == std::string::npos) end = s.size();
-    out.push_back(s.substr(start, end - start));
-    start = end + 1;
-  }
-  return out;
 }
 
 struct KindRow {
@@ -114,8 +103,8 @@ std::string DocKind::ReportFolder(std::string_view reports_folder) const {
   return folder + full_caption + "/";
 }
 
-std::vector<std::string> DocKind::RoleKeyList() const { return SplitList(role_keys); }
-std::vector<std::string> DocKind::RoleCaptionList() const { return SplitList(role_captions); }
+std::vector<std::string> DocKind::RoleKeyList() const { return SplitText(role_keys, ';'); }
+std::vector<std::string> DocKind::RoleCaptionList() const { return SplitText(role_captions, ';'); }
 
 std::string DocKind::RoleCaption(std::string_view role_key) const {
   const auto keys = RoleKeyList();

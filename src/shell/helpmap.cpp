@@ -2,6 +2,7 @@
 
 #include <map>
 
+#include "base/keytext.h"
 #include "base/numtext.h"
 
 namespace ks {
@@ -23,16 +24,10 @@ constexpr const char* kHelpMap =
 const std::map<int, std::string>& Map() {
   static const std::map<int, std::string> map = [] {
     std::map<int, std::string> m;
-    const std::string text = kHelpMap;
-    size_t start = 0;
-    while (start < text.size()) {
-      size_t end = text.find(';', start);
-      if (end == std::string::npos) end = text.size();
-      const std::string pair = text.substr(start, end - start);
+    for (const std::string& pair : SplitText(kHelpMap, ';')) {
       const size_t eq = pair.find('=');
       if (eq != std::string::npos)
         if (auto n = ParseInt(pair.substr(0, eq))) m.emplace(static_cast<int>(*n), pair.substr(eq + 1));
-      start = end + 1;
     }
     return m;
   }();

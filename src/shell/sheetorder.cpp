@@ -9,16 +9,11 @@ namespace ks {
 
 std::vector<SheetOrderItem> ParseSheetOrder(const std::string& text) {
   std::vector<SheetOrderItem> items;
-  size_t start = 0;
-  while (start <= text.size()) {
-    size_t end = text.find(';', start);
-    if (end == std::string::npos) end = text.size();
-    const std::string item = text.substr(start, end - start);
+  for (const std::string& item : SplitText(text, ';')) {
     const size_t colon = item.find(':');
     SheetOrderItem it{Trim(item.substr(0, colon)),
                       colon == std::string::npos ? "" : Trim(item.substr(colon + 1))};
     if (!it.key.empty()) items.push_back(std::move(it));
-    start = end + 1;
   }
   return items;
 }

@@ -18,14 +18,8 @@ constexpr const char* kIsLocked = "isLocked";
 
 std::vector<std::string> SplitFields(const std::string& list) {
   std::vector<std::string> out;
-  size_t start = 0;
-  while (start <= list.size()) {
-    size_t end = list.find(';', start);
-    if (end == std::string::npos) end = list.size();
-    std::string name = Trim(list.substr(start, end - start));
-    if (!name.empty()) out.push_back(name);
-    start = end + 1;
-  }
+  for (const std::string& part : SplitText(list, ';'))
+    if (std::string name = Trim(part); !name.empty()) out.push_back(std::move(name));
   return out;
 }
 

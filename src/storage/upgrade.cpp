@@ -20,15 +20,10 @@ namespace {
 
 constexpr int32_t kUsersKeptFrom = 13;  // user lists before this version are not kept
 
+// The parts of a ';' list, trimmed.
 std::vector<std::string> SplitList(const std::string& s) {
-  std::vector<std::string> out;
-  size_t start = 0;
-  while (start <= s.size()) {
-    size_t end = s.find(';', start);
-    if (end == std::string::npos) end = s.size();
-    out.push_back(Trim(s.substr(start, end - start)));
-    start = end + 1;
-  }
+  std::vector<std::string> out = SplitText(s, ';');
+  for (std::string& part : out) part = Trim(part);
   return out;
 }
 

@@ -55,5 +55,17 @@ TEST(KeyText, DtosOfNullIsBlank) {
   EXPECT_EQ(DTOS(0.0), "18991230");
 }
 
+TEST(KeyText, SplitTextKeepsEveryPartAsItStands) {
+  const std::vector<std::pair<std::string, std::vector<std::string>>> cases = {
+      {"", {""}},
+      {"a", {"a"}},
+      {"a;b", {"a", "b"}},
+      {" а ;;б; ", {" а ", "", "б", " "}},
+      {"a;", {"a", ""}},
+      {";", {"", ""}},
+  };
+  for (const auto& [text, parts] : cases) EXPECT_EQ(SplitText(text, ';'), parts) << text;
+}
+
 }  // namespace
 }  // namespace ks
