@@ -41,11 +41,11 @@ std::vector<std::pair<std::string, uint32_t>> RandomEntries() {
 
 std::unique_ptr<CdxIndex> NewIndex(const char* name) {
   auto file = File::Create(Scratch() / name);
-  CdxTagSpec spec;
-  spec.name = "UID";
-  spec.expression = "STR(UID,10)";
-  spec.key_length = kKeyLength;
-  return CdxIndex::Create(file, {spec});
+  CdxTagDesc desc;
+  desc.name = "UID";
+  desc.expression = "STR(UID,10)";
+  desc.key_length = kKeyLength;
+  return CdxIndex::Create(file, {desc});
 }
 
 void CdxBulkBuild(benchmark::State& state) {

@@ -26,14 +26,14 @@ QString ReportFontFamily(const std::string& name) {
   return QString::fromStdString(name);
 }
 
-QFont ReportQFont(const report::FontSpec& spec, double pixels_per_point) {
+QFont ReportQFont(const report::FontSpec& face, double pixels_per_point) {
   QFont font;
-  const QString family = ReportFontFamily(spec.name);
-  font.setFamilies({family, QString::fromStdString(spec.name)});
-  font.setPixelSize(std::max(1, static_cast<int>(spec.size * pixels_per_point + 0.5)));
-  font.setBold(spec.bold);
-  font.setItalic(spec.italic);
-  font.setUnderline(spec.underline);
+  const QString family = ReportFontFamily(face.name);
+  font.setFamilies({family, QString::fromStdString(face.name)});
+  font.setPixelSize(std::max(1, static_cast<int>(face.size * pixels_per_point + 0.5)));
+  font.setBold(face.bold);
+  font.setItalic(face.italic);
+  font.setUnderline(face.underline);
   font.setHintingPreference(QFont::PreferNoHinting);
   font.setStyleStrategy(QFont::PreferOutline);
   return font;

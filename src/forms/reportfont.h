@@ -15,6 +15,6 @@ QString ReportFontFamily(const std::string& name);
 
 // The font at `pixels_per_point` pixels for each point of its size, without
 // hinting, so that measuring and painting at any scale agree.
-QFont ReportQFont(const report::FontSpec& spec, double pixels_per_point);
+QFont ReportQFont(const report::FontSpec& face, double pixels_per_point);
 
 }  // namespace ks

@@ -31,11 +31,11 @@ IReportBackend& TdtmReports::Backend() {
   return *backend;
 }
 
-void TdtmReports::OpenUserTable(int slot, const std::string& spec, const Value& key) {
+void TdtmReports::OpenUserTable(int slot, const std::string& table_and_tag, const Value& key) {
   if (slot < 0 || slot >= kUserDatasetCount) return;
-  const size_t dot = spec.find('.');
-  const std::string table = spec.substr(0, dot);
-  const std::string tag = dot == std::string::npos ? "" : spec.substr(dot + 1);
+  const size_t dot = table_and_tag.find('.');
+  const std::string table = table_and_tag.substr(0, dot);
+  const std::string tag = dot == std::string::npos ? "" : table_and_tag.substr(dot + 1);
   if (!IsPlainTableName(table))
     throw Exception("\"" + table + "\" не является именем таблицы базы данных");
   if (!opener_) throw Exception("Таблицы базы данных недоступны для отчета");

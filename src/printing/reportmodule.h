@@ -57,7 +57,7 @@ class TdtmReports {
   // User datasets. A table is named by the schema's table name and an
   // index tag, "TABLE.TAG"; a slot outside 0..3 is ignored.
   void SetTableOpener(TableOpener opener) { opener_ = std::move(opener); }
-  void OpenUserTable(int slot, const std::string& spec, const Value& key);
+  void OpenUserTable(int slot, const std::string& table_and_tag, const Value& key);
   // The table of a slot: "Unknown object" outside 0..3, "Data object not
   // found" when the slot holds no table of this run.
   report::IReportDataset& UserDataset(int slot);

@@ -30,8 +30,8 @@ inline std::string Pad(std::string text, size_t width) {
   return text;
 }
 
-inline engine::CdxTagSpec CharTag(std::string name, int length, bool unique = false, bool descending = false) {
-  engine::CdxTagSpec s;
+inline engine::CdxTagDesc CharTag(std::string name, int length, bool unique = false, bool descending = false) {
+  engine::CdxTagDesc s;
   s.name = std::move(name);
   s.expression = "UPPER(NAME)";
   s.unique = unique;
@@ -41,8 +41,8 @@ inline engine::CdxTagSpec CharTag(std::string name, int length, bool unique = fa
   return s;
 }
 
-inline engine::CdxTagSpec NumTag(std::string name, bool descending = false) {
-  engine::CdxTagSpec s;
+inline engine::CdxTagDesc NumTag(std::string name, bool descending = false) {
+  engine::CdxTagDesc s;
   s.name = std::move(name);
   s.expression = "SUM";
   s.descending = descending;
@@ -63,7 +63,7 @@ inline CdxEntries Walk(engine::CdxTag* tag, bool forward = true) {
 // An index file in a temporary folder.
 class CdxFile {
  public:
-  explicit CdxFile(const std::vector<engine::CdxTagSpec>& tags, const std::string& name = "t.cdx")
+  explicit CdxFile(const std::vector<engine::CdxTagDesc>& tags, const std::string& name = "t.cdx")
       : path_(dir_ / name) {
     file_ = engine::File::Create(path_);
     index_ = engine::CdxIndex::Create(file_, tags);

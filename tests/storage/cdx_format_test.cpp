@@ -86,10 +86,10 @@ TEST(CdxFormat, NumericKeysDropTrailingZeroBytes) {
 }
 
 TEST(CdxFormat, TagHeaderBytes) {
-  engine::CdxTagSpec spec = CharTag("NAME", 20, true, true);
-  spec.expression = "UPPER(NAME)";
-  spec.filter = "!DELETED()";
-  CdxFile f({spec});
+  engine::CdxTagDesc desc = CharTag("NAME", 20, true, true);
+  desc.expression = "UPPER(NAME)";
+  desc.filter = "!DELETED()";
+  CdxFile f({desc});
   f.Close();
   const std::string bytes = ReadFile(f.path());
   const auto* h = reinterpret_cast<const uint8_t*>(bytes.data()) + 1536;  // after the directory's root page

@@ -17,22 +17,22 @@ using engine::CdxPosition;
 
 struct ModelCase {
   const char* title;
-  engine::CdxTagSpec spec;
+  engine::CdxTagDesc desc;
   size_t cache_bytes;  // 0 = default
 };
 void PrintTo(const ModelCase& c, std::ostream* os) { *os << c.title; }
 
-std::string RandomKey(std::mt19937& rng, const engine::CdxTagSpec& spec) {
-  if (spec.kind == engine::KeyKind::Numeric)
+std::string RandomKey(std::mt19937& rng, const engine::CdxTagDesc& desc) {
+  if (desc.kind == engine::KeyKind::Numeric)
     return NumKey(double(int(rng() % 2001) - 1000) / 4);
   // Few distinct first letters and varied lengths: shared prefixes,
   // duplicates and trailing blanks; Cyrillic CP1251 bytes among them.
   static const char kAlphabet[] = "ABC\xC0\xC1\xDF 0";
-  const int length = int(rng() % uint32_t(spec.key_length + 1));
+  const int length = int(rng() % uint32_t(desc.key_length + 1));
   std::string key;
   for (int i = 0; i < length && i < 12; ++i) key += kAlphabet[rng() % (sizeof kAlphabet - 1)];
   if (length > 12) key += std::string(size_t(length - 12), char('a' + rng() % 3));
-  return Pad(key, size_t(spec.key_length));
+  return Pad(key, size_t(desc.key_length));
 }
 
 class CdxModelTest : public ::testing::TestWithParam<ModelCase> {
@@ -43,7 +43,7 @@ class CdxModelTest : public ::testing::TestWithParam<ModelCase> {
 TEST_P(CdxModelTest, RandomInsertsAndRemovesMatchASortedSet) {
   const ModelCase& c = GetParam();
   if (c.cache_bytes) engine::CdxIndex::SetCacheCapacity(c.cache_bytes);
-  CdxFile f({c.spec});
+  CdxFile f({c.desc});
   std::mt19937 rng(20240611);
   std::set<std::pair<std::string, uint32_t>> model;
   uint32_t next_recno = 1;
@@ -56,7 +56,7 @@ TEST_P(CdxModelTest, RandomInsertsAndRemovesMatchASortedSet) {
     CdxEntries forward = Walk(tag, true), backward = Walk(tag, false);
     std::reverse(backward.begin(), backward.end());
     ASSERT_EQ(backward, forward);
-    if (c.spec.descending) std::reverse(forward.begin(), forward.end());
+    if (c.desc.descending) std::reverse(forward.begin(), forward.end());
     ASSERT_EQ(forward, listed);
   };
 
@@ -68,9 +68,9 @@ TEST_P(CdxModelTest, RandomInsertsAndRemovesMatchASortedSet) {
       engine::CdxTag* tag = f.index().TagAt(0);
       for (int op = 0; op < 150; ++op) {
         if (int(rng() % 100) < insert_percent || model.empty()) {
-          const std::string key = RandomKey(rng, c.spec);
+          const std::string key = RandomKey(rng, c.desc);
           const uint32_t recno = rng() % 4 == 0 ? rng() % 100000 + 1 : next_recno++;
-          const bool taken = c.spec.unique ? std::any_of(model.begin(), model.end(),
+          const bool taken = c.desc.unique ? std::any_of(model.begin(), model.end(),
                                                          [&](const auto& e) { return e.first == key; })
                                            : model.count({key, recno}) > 0;
           ASSERT_EQ(tag->Insert(key, recno), !taken);
@@ -100,7 +100,7 @@ TEST_P(CdxModelTest, RandomInsertsAndRemovesMatchASortedSet) {
   const auto size = std::filesystem::file_size(f.path());
   f.Write([&] {
     for (int i = 0; i < 300; ++i) {
-      const std::string key = RandomKey(rng, c.spec);
+      const std::string key = RandomKey(rng, c.desc);
       if (f.index().TagAt(0)->Insert(key, next_recno)) model.insert({key, next_recno});
       ++next_recno;
     }
@@ -184,9 +184,9 @@ TEST(CdxBuild, RebuildReusesPagesAndSortsItsInput) {
 }
 
 TEST(CdxBuild, ManyTagsMakeADeeperDirectory) {
-  std::vector<engine::CdxTagSpec> specs;
-  for (int i = 0; i < 120; ++i) specs.push_back(CharTag("TAG" + std::to_string(i), 4 + i % 5));
-  CdxFile f(specs);
+  std::vector<engine::CdxTagDesc> descs;
+  for (int i = 0; i < 120; ++i) descs.push_back(CharTag("TAG" + std::to_string(i), 4 + i % 5));
+  CdxFile f(descs);
   f.Write([&] {
     for (int i = 0; i < 120; ++i) f.index().TagAt(i)->Insert(std::to_string(i), uint32_t(i + 1));
   });
@@ -195,7 +195,7 @@ TEST(CdxBuild, ManyTagsMakeADeeperDirectory) {
   for (int i = 0; i < 120; ++i) {
     engine::CdxTag* tag = f.tag("tag" + std::to_string(i));
     ASSERT_NE(tag, nullptr);
-    EXPECT_EQ(tag->spec().key_length, 4 + i % 5);
+    EXPECT_EQ(tag->desc().key_length, 4 + i % 5);
     ASSERT_EQ(tag->CheckAndList().size(), 1u);
     EXPECT_EQ(tag->CheckAndList()[0].second, uint32_t(i + 1));
   }

@@ -25,11 +25,11 @@ double FromNumKey(const std::string& key) {
 bool ReaderPresent() { return std::system("/usr/bin/perl -MXBase::Index -e 1 >/dev/null 2>&1") == 0; }
 
 // What the reader should print for a tag.
-std::string Expected(const engine::CdxTagSpec& spec, const std::string& tag_names, const CdxEntries& entries) {
+std::string Expected(const engine::CdxTagDesc& desc, const std::string& tag_names, const CdxEntries& entries) {
   std::ostringstream out;
-  out << "tags: " << tag_names << "\nkey: " << spec.expression << "\nfor: " << spec.filter << "\n";
+  out << "tags: " << tag_names << "\nkey: " << desc.expression << "\nfor: " << desc.filter << "\n";
   for (const auto& [key, recno] : entries) {
-    if (spec.kind == engine::KeyKind::Numeric) {
+    if (desc.kind == engine::KeyKind::Numeric) {
       char number[64];
       std::snprintf(number, sizeof number, "%.17g", FromNumKey(key));
       out << number;
@@ -47,14 +47,14 @@ TEST(CdxReader, IndependentReaderListsEveryTag) {
   ASSERT_NE(source, nullptr);
   const std::string script = std::string(source) + "/tests/storage/cdx_list.pl";
 
-  engine::CdxTagSpec active = CharTag("ACTIVE", 10);
+  engine::CdxTagDesc active = CharTag("ACTIVE", 10);
   active.expression = "LEFT(NAME,10)";
   active.filter = "!DELETED() .AND. SUM > 0";
-  engine::CdxTagSpec wide = CharTag("WIDE", 120);
+  engine::CdxTagDesc wide = CharTag("WIDE", 120);
   wide.expression = "NAME+NOTE";
-  const std::vector<engine::CdxTagSpec> specs = {CharTag("NAME", 20), NumTag("SUM"), CharTag("NAMEDESC", 20, false, true),
+  const std::vector<engine::CdxTagDesc> descs = {CharTag("NAME", 20), NumTag("SUM"), CharTag("NAMEDESC", 20, false, true),
                                                  active, wide, CharTag("UNIQ", 12, true)};
-  CdxFile f(specs);
+  CdxFile f(descs);
 
   // Names with shared prefixes, duplicates, Cyrillic CP1251 bytes and blanks
   // inside; sums with duplicates, negatives and fractions; record numbers
@@ -83,15 +83,15 @@ TEST(CdxReader, IndependentReaderListsEveryTag) {
   f.Reopen();
 
   const std::string tag_names = "ACTIVE,NAME,NAMEDESC,SUM,UNIQ,WIDE";
-  for (const auto& spec : specs) {
-    SCOPED_TRACE(spec.name);
-    engine::CdxTag* tag = f.tag(spec.name);
+  for (const auto& desc : descs) {
+    SCOPED_TRACE(desc.name);
+    engine::CdxTag* tag = f.tag(desc.name);
     const CdxEntries ours = tag->CheckAndList();
     ASSERT_GT(ours.size(), 100u);
-    const char type = spec.kind == engine::KeyKind::Numeric ? 'N' : 'C';
+    const char type = desc.kind == engine::KeyKind::Numeric ? 'N' : 'C';
     const std::string listed =
-        RunCommand("/usr/bin/perl '" + script + "' '" + f.path().string() + "' " + spec.name + " " + type + " 2>&1");
-    EXPECT_EQ(listed, Expected(spec, tag_names, ours));
+        RunCommand("/usr/bin/perl '" + script + "' '" + f.path().string() + "' " + desc.name + " " + type + " 2>&1");
+    EXPECT_EQ(listed, Expected(desc, tag_names, ours));
   }
 }
 

@@ -252,30 +252,30 @@ TEST(CdxFind, ExactEntriesOnly) {
   EXPECT_TRUE(tag->KeyTakenByOther("KEY", 5));
 }
 
-TEST(CdxIndexTags, LookupIgnoresCaseAndSpecsSurviveReopen) {
-  engine::CdxTagSpec filtered = CharTag("ИМЯ", 20);
+TEST(CdxIndexTags, LookupIgnoresCaseAndDescriptionsSurviveReopen) {
+  engine::CdxTagDesc filtered = CharTag("ИМЯ", 20);
   filtered.expression = "UPPER(ФАМИЛИЯ)";
   filtered.filter = "!DELETED()";
   CdxFile f({CharTag("Zeta", 3, true), NumTag("Alpha", true), filtered});
   f.Reopen();
   ASSERT_EQ(f.index().TagCount(), 3);
-  const auto& specs = f.index().Specs();
-  EXPECT_EQ(specs[0].name, "ZETA");
-  EXPECT_TRUE(specs[0].unique);
-  EXPECT_EQ(specs[0].key_length, 3);
-  EXPECT_EQ(specs[1].name, "ALPHA");
-  EXPECT_TRUE(specs[1].descending);
-  EXPECT_EQ(specs[1].kind, engine::KeyKind::Numeric);
-  EXPECT_EQ(specs[2].name, "ИМЯ");
-  EXPECT_EQ(specs[2].expression, "UPPER(ФАМИЛИЯ)");
-  EXPECT_EQ(specs[2].filter, "!DELETED()");
+  const auto& descs = f.index().Descs();
+  EXPECT_EQ(descs[0].name, "ZETA");
+  EXPECT_TRUE(descs[0].unique);
+  EXPECT_EQ(descs[0].key_length, 3);
+  EXPECT_EQ(descs[1].name, "ALPHA");
+  EXPECT_TRUE(descs[1].descending);
+  EXPECT_EQ(descs[1].kind, engine::KeyKind::Numeric);
+  EXPECT_EQ(descs[2].name, "ИМЯ");
+  EXPECT_EQ(descs[2].expression, "UPPER(ФАМИЛИЯ)");
+  EXPECT_EQ(descs[2].filter, "!DELETED()");
   EXPECT_EQ(f.index().Tag("имя"), f.index().TagAt(2));
   EXPECT_EQ(f.index().Tag("alpha"), f.index().TagAt(1));
   EXPECT_EQ(f.index().Tag("none"), nullptr);
 }
 
 TEST(CdxIndexTags, CreateRefusesBadDescriptions) {
-  const std::vector<std::vector<engine::CdxTagSpec>> bad = {
+  const std::vector<std::vector<engine::CdxTagDesc>> bad = {
       {CharTag("", 5)},
       {CharTag("ELEVENCHARS", 5)},
       {CharTag("A B", 5)},
@@ -293,10 +293,10 @@ TEST(CdxIndexTags, CreateRefusesBadDescriptions) {
         return s;
       }()},
   };
-  for (const auto& specs : bad) {
+  for (const auto& descs : bad) {
     TempDir dir;
     auto file = engine::File::Create(dir / "bad.cdx");
-    EXPECT_THROW(engine::CdxIndex::Create(file, specs), ECBOpenIndex) << specs[0].name;
+    EXPECT_THROW(engine::CdxIndex::Create(file, descs), ECBOpenIndex) << descs[0].name;
   }
 }
 

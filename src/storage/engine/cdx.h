@@ -65,7 +65,7 @@ struct CdxNotCached {};
 
 enum class KeyKind { Character, Numeric };
 
-struct CdxTagSpec {
+struct CdxTagDesc {
   std::string name;        // up to 10 characters, stored upper-cased
   std::string expression;  // key expression text (CP1251 bytes in the file)
   std::string filter;      // FOR expression text, empty for none
@@ -103,12 +103,12 @@ class CdxIndex {
  public:
   // Writes a new, empty index holding these tags over the file's content.
   static std::unique_ptr<CdxIndex> Create(std::shared_ptr<File> file,
-                                          const std::vector<CdxTagSpec>& tags);
+                                          const std::vector<CdxTagDesc>& tags);
   // Opens an existing index; throws CdxForeign or CdxDamaged.
   static std::unique_ptr<CdxIndex> Open(std::shared_ptr<File> file);
   virtual ~CdxIndex() = default;
 
-  virtual const std::vector<CdxTagSpec>& Specs() const = 0;
+  virtual const std::vector<CdxTagDesc>& Descs() const = 0;
   virtual CdxTag* Tag(std::string_view name) = 0;  // case-insensitive; nullptr when absent
   virtual int TagCount() const = 0;
   virtual CdxTag* TagAt(int i) = 0;
@@ -147,7 +147,7 @@ class CdxIndex {
 class CdxTag {
  public:
   virtual ~CdxTag() = default;
-  virtual const CdxTagSpec& spec() const = 0;
+  virtual const CdxTagDesc& desc() const = 0;
 
   // Walking in the tag's logical order (descending tags walk their stored
   // ascending order backwards; duplicates then come by falling record

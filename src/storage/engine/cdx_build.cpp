@@ -77,7 +77,7 @@ std::vector<std::shared_ptr<Node>> PackInterior(const std::vector<std::shared_pt
 
 void TagImpl::Build(Entries&& entries) {
   store_.Writing([&] {
-    Prepare(entries, key_length_, filler_, spec_.unique);
+    Prepare(entries, key_length_, filler_, desc_.unique);
 
     // The old tree's pages are reused first; a damaged old tree is left
     // behind rather than followed.

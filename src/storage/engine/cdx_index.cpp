@@ -45,7 +45,7 @@ Store::Layout Store::ReadLayout() {
     throw CdxForeign("Файл индекса " + path_ + " создан другой программой", -64);
   if (std::string why = DecodeHeader(buffer, true, layout.directory); !why.empty()) Damaged("каталог тегов: " + why);
 
-  TagImpl directory(*this, 0, CdxTagSpec{}, layout.directory);
+  TagImpl directory(*this, 0, CdxTagDesc{}, layout.directory);
   std::set<std::string> names;
   std::set<uint32_t> offsets;
   for (auto& [key, offset] : directory.ListAll()) {
@@ -64,20 +64,20 @@ Store::Layout Store::ReadLayout() {
 }
 
 void Store::Adopt(Layout&& layout) {
-  directory_ = std::make_unique<TagImpl>(*this, 0, CdxTagSpec{}, layout.directory);
+  directory_ = std::make_unique<TagImpl>(*this, 0, CdxTagDesc{}, layout.directory);
   tags_.clear();
-  specs_.clear();
+  descs_.clear();
   for (auto& t : layout.tags) {
-    CdxTagSpec spec;
-    spec.name = Cp1251ToUtf8(t.name);
-    spec.expression = Cp1251ToUtf8(t.header.expression);
-    spec.filter = Cp1251ToUtf8(t.header.filter);
-    spec.unique = t.header.options & kOptUnique;
-    spec.descending = t.header.descending;
-    spec.kind = t.header.kind == 'N' ? KeyKind::Numeric : KeyKind::Character;
-    spec.key_length = t.header.key_length;
-    specs_.push_back(spec);
-    tags_.push_back(std::make_unique<TagImpl>(*this, t.offset, std::move(spec), t.header));
+    CdxTagDesc desc;
+    desc.name = Cp1251ToUtf8(t.name);
+    desc.expression = Cp1251ToUtf8(t.header.expression);
+    desc.filter = Cp1251ToUtf8(t.header.filter);
+    desc.unique = t.header.options & kOptUnique;
+    desc.descending = t.header.descending;
+    desc.kind = t.header.kind == 'N' ? KeyKind::Numeric : KeyKind::Character;
+    desc.key_length = t.header.key_length;
+    descs_.push_back(desc);
+    tags_.push_back(std::make_unique<TagImpl>(*this, t.offset, std::move(desc), t.header));
   }
   seen_counter_ = layout.directory.counter;
 }
@@ -95,7 +95,7 @@ void Store::Reload() {
   bool same = layout.tags.size() == tags_.size();
   for (size_t i = 0; same && i < tags_.size(); ++i)
     same = layout.tags[i].offset == tags_[i]->header_offset() && tags_[i]->SameShape(layout.tags[i].header) &&
-           Cp1251ToUtf8(layout.tags[i].name) == specs_[i].name;
+           Cp1251ToUtf8(layout.tags[i].name) == descs_[i].name;
   if (!same) Damaged("индекс перестроен другой программой");
   directory_->SetLinks(layout.directory);
   for (size_t i = 0; i < tags_.size(); ++i) tags_[i]->SetLinks(layout.tags[i].header);
@@ -114,35 +114,35 @@ void Store::Recover() {
   }
 }
 
-void Store::Create(const std::vector<CdxTagSpec>& specs) {
+void Store::Create(const std::vector<CdxTagDesc>& descs) {
   struct Prepared {
     std::string name;
     Header header;
   };
   std::vector<Prepared> prepared;
-  for (const CdxTagSpec& spec : specs) {
+  for (const CdxTagDesc& desc : descs) {
     auto bad = [&](const std::string& why) {
-      throw ECBOpenIndex("Неверное описание тега " + spec.name + ": " + why, -1);
+      throw ECBOpenIndex("Неверное описание тега " + desc.name + ": " + why, -1);
     };
     Prepared p;
-    p.name = Utf8ToCp1251(RuUpper(spec.name));
+    p.name = Utf8ToCp1251(RuUpper(desc.name));
     if (p.name.empty() || p.name.size() > size_t(kDirectoryKeyLength)) bad("имя длиннее 10 символов или пустое");
     if (std::any_of(p.name.begin(), p.name.end(), [](char c) { return uint8_t(c) <= ' '; }))
       bad("недопустимый символ в имени");
     for (const auto& other : prepared)
       if (other.name == p.name) bad("тег повторяется");
     Header& h = p.header;
-    h.expression = Utf8ToCp1251(spec.expression);
-    h.filter = Utf8ToCp1251(spec.filter);
+    h.expression = Utf8ToCp1251(desc.expression);
+    h.filter = Utf8ToCp1251(desc.filter);
     if (h.expression.empty() || h.expression.find('\0') != std::string::npos ||
         h.filter.find('\0') != std::string::npos || h.expression.size() + h.filter.size() + 2 > size_t(kPoolSize))
       bad("неверное выражение");
-    h.kind = spec.kind == KeyKind::Numeric ? 'N' : 'C';
-    h.key_length = spec.key_length;
-    if (spec.kind == KeyKind::Numeric ? spec.key_length != 8 : (spec.key_length < 1 || spec.key_length > kMaxKeyLength))
+    h.kind = desc.kind == KeyKind::Numeric ? 'N' : 'C';
+    h.key_length = desc.key_length;
+    if (desc.kind == KeyKind::Numeric ? desc.key_length != 8 : (desc.key_length < 1 || desc.key_length > kMaxKeyLength))
       bad("неверная длина ключа");
-    h.options = uint8_t(kOptCompact | kOptCompound | (spec.unique ? kOptUnique : 0) | (h.filter.empty() ? 0 : kOptFilter));
-    h.descending = spec.descending;
+    h.options = uint8_t(kOptCompact | kOptCompound | (desc.unique ? kOptUnique : 0) | (h.filter.empty() ? 0 : kOptFilter));
+    h.descending = desc.descending;
     prepared.push_back(std::move(p));
   }
 
@@ -442,10 +442,10 @@ class IndexImpl final : public CdxIndex {
  public:
   explicit IndexImpl(std::shared_ptr<Store> store) : store_(std::move(store)) {}
 
-  const std::vector<CdxTagSpec>& Specs() const override { return store_->specs(); }
+  const std::vector<CdxTagDesc>& Descs() const override { return store_->descs(); }
   CdxTag* Tag(std::string_view name) override {
     for (const auto& t : store_->tags())
-      if (SameText(t->spec().name, name)) return t.get();
+      if (SameText(t->desc().name, name)) return t.get();
     return nullptr;
   }
   int TagCount() const override { return int(store_->tags().size()); }
@@ -472,7 +472,7 @@ class IndexImpl final : public CdxIndex {
 }  // namespace
 }  // namespace cdx
 
-std::unique_ptr<CdxIndex> CdxIndex::Create(std::shared_ptr<File> file, const std::vector<CdxTagSpec>& tags) {
+std::unique_ptr<CdxIndex> CdxIndex::Create(std::shared_ptr<File> file, const std::vector<CdxTagDesc>& tags) {
   auto store = std::make_shared<cdx::Store>(file);
   store->Create(tags);
   cdx::Register(file.get(), store);

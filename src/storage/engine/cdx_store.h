@@ -35,10 +35,10 @@ class Store {
   void Open();
   // Writes a new index holding these tags (names upper-cased CP1251,
   // expressions CP1251).
-  void Create(const std::vector<CdxTagSpec>& specs);
+  void Create(const std::vector<CdxTagDesc>& descs);
 
   File& file() { return *file_; }
-  const std::vector<CdxTagSpec>& specs() const { return specs_; }
+  const std::vector<CdxTagDesc>& descs() const { return descs_; }
   const std::vector<std::unique_ptr<TagImpl>>& tags() const { return tags_; }
   uint64_t version() const { return version_; }
 
@@ -115,7 +115,7 @@ class Store {
   std::map<uint32_t, std::array<uint8_t, kPageSize>> pending_;  // by page offset
   std::unique_ptr<TagImpl> directory_;
   std::vector<std::unique_ptr<TagImpl>> tags_;
-  std::vector<CdxTagSpec> specs_;
+  std::vector<CdxTagDesc> descs_;
 };
 
 // A position inside the tree: a leaf and a slot in it; no leaf = nowhere.
@@ -127,9 +127,9 @@ struct Cursor {
 
 class TagImpl final : public CdxTag {
  public:
-  TagImpl(Store& store, uint32_t header_offset, CdxTagSpec spec, const Header& header);
+  TagImpl(Store& store, uint32_t header_offset, CdxTagDesc desc, const Header& header);
 
-  const CdxTagSpec& spec() const override { return spec_; }
+  const CdxTagDesc& desc() const override { return desc_; }
   bool First(CdxPosition& pos) override;
   bool Last(CdxPosition& pos) override;
   bool Next(CdxPosition& pos) override;
@@ -170,7 +170,7 @@ class TagImpl final : public CdxTag {
   Cursor Rightmost();
   bool StepRight(Cursor& c);
   bool StepLeft(Cursor& c);
-  bool StepLogical(Cursor& c, bool forward) { return forward != spec_.descending ? StepRight(c) : StepLeft(c); }
+  bool StepLogical(Cursor& c, bool forward) { return forward != desc_.descending ? StepRight(c) : StepLeft(c); }
   Cursor Resolve(const CdxPosition& pos, bool& exact);
   bool Fill(const Cursor& c, CdxPosition& pos);
   bool Move(CdxPosition& pos, bool forward);
@@ -194,7 +194,7 @@ class TagImpl final : public CdxTag {
 
   Store& store_;
   const uint32_t header_offset_;
-  CdxTagSpec spec_;
+  CdxTagDesc desc_;
   const int key_length_;
   const uint8_t filler_;
   uint32_t root_;

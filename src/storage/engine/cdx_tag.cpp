@@ -12,10 +12,10 @@
 
 namespace ks::engine::cdx {
 
-TagImpl::TagImpl(Store& store, uint32_t header_offset, CdxTagSpec spec, const Header& header)
+TagImpl::TagImpl(Store& store, uint32_t header_offset, CdxTagDesc desc, const Header& header)
     : store_(store),
       header_offset_(header_offset),
-      spec_(std::move(spec)),
+      desc_(std::move(desc)),
       key_length_(header.key_length),
       filler_(header.kind == 'N' ? 0 : ' '),
       root_(header.root),
@@ -28,7 +28,7 @@ void TagImpl::SetLinks(const Header& header) {
 
 bool TagImpl::SameShape(const Header& header) const {
   return header.key_length == key_length_ && (header.kind == 'N' ? 0 : ' ') == filler_ &&
-         header.descending == spec_.descending && bool(header.options & kOptUnique) == spec_.unique;
+         header.descending == desc_.descending && bool(header.options & kOptUnique) == desc_.unique;
 }
 
 const uint8_t* TagImpl::Normalize(std::string_view key, uint8_t* buffer) const {
@@ -180,13 +180,13 @@ bool TagImpl::Fill(const Cursor& c, CdxPosition& pos) {
 }
 
 bool TagImpl::First(CdxPosition& pos) {
-  if (Fill(spec_.descending ? Rightmost() : Leftmost(), pos)) return true;
+  if (Fill(desc_.descending ? Rightmost() : Leftmost(), pos)) return true;
   pos.valid = false;
   return false;
 }
 
 bool TagImpl::Last(CdxPosition& pos) {
-  if (Fill(spec_.descending ? Leftmost() : Rightmost(), pos)) return true;
+  if (Fill(desc_.descending ? Leftmost() : Rightmost(), pos)) return true;
   pos.valid = false;
   return false;
 }
@@ -195,7 +195,7 @@ bool TagImpl::Move(CdxPosition& pos, bool forward) {
   if (!pos.valid) return false;
   bool exact = false;
   Cursor c = Resolve(pos, exact);
-  if (forward != spec_.descending) {
+  if (forward != desc_.descending) {
     // Stored order forward: the entry itself is passed over, a vanished
     // one's successor is the answer.
     if (!c || (exact && !StepRight(c))) return false;
@@ -210,7 +210,7 @@ bool TagImpl::Move(CdxPosition& pos, bool forward) {
     uint8_t buffer[kMaxKeyLength];
     const int order = CompareEntry(c.leaf->key(c.slot), c.leaf->recnos[size_t(c.slot)], Normalize(pos.key, buffer),
                                    pos.recno, key_length_);
-    if (forward != spec_.descending ? order <= 0 : order >= 0) store_.Damaged("нарушен порядок ключей");
+    if (forward != desc_.descending ? order <= 0 : order >= 0) store_.Damaged("нарушен порядок ключей");
   }
   return Fill(c, pos);
 }
@@ -222,7 +222,7 @@ int TagImpl::Seek(std::string_view key, CdxPosition& pos) {
   const size_t n = std::min(key.size(), size_t(key_length_));
   const auto* sought = reinterpret_cast<const uint8_t*>(key.data());
   Cursor c;
-  if (!spec_.descending) {
+  if (!desc_.descending) {
     c = LowerBound([&](const uint8_t* k, uint32_t) { return std::memcmp(k, sought, n) < 0; });
   } else {
     // Logical order is stored order backwards: the last entry whose cut key
@@ -313,7 +313,7 @@ bool TagImpl::Insert(std::string_view key_in, uint32_t recno) {
   return store_.Writing([&] {
     uint8_t buffer[kMaxKeyLength];
     const uint8_t* key = Normalize(key_in, buffer);
-    if (spec_.unique && KeyPresent(key)) return false;
+    if (desc_.unique && KeyPresent(key)) return false;
     Path path;
     Descend(key, recno, path);
     const int level = path.depth - 1;
@@ -700,7 +700,7 @@ std::vector<std::pair<std::string, uint32_t>> TagImpl::CheckAndList() {
       for (int i = 0; i < node->count(); ++i) {
         if (last_key && CompareEntry(last_key, last_recno, node->key(i), node->recnos[size_t(i)], key_length_) >= 0)
           store_.Damaged("нарушен порядок ключей на странице " + std::to_string(f.offset));
-        if (spec_.unique && last_key && std::memcmp(last_key, node->key(i), size_t(key_length_)) == 0)
+        if (desc_.unique && last_key && std::memcmp(last_key, node->key(i), size_t(key_length_)) == 0)
           store_.Damaged("повтор ключа в уникальном теге");
         last_key = node->key(i);
         last_recno = node->recnos[size_t(i)];

@@ -82,8 +82,8 @@ fs::path Sibling(const fs::path& dbf, const char* ext) {
   return p;
 }
 
-CdxTagSpec SpecOf(const TagDef& def, const Expression& key) {
-  CdxTagSpec s;
+CdxTagDesc DescOf(const TagDef& def, const Expression& key) {
+  CdxTagDesc s;
   s.name = RuUpper(def.name);
   s.expression = Utf8ToCp1251Lossy(def.expression);
   s.filter = Utf8ToCp1251Lossy(def.filter);
@@ -183,10 +183,10 @@ void Table::OpenIndexFile() {
   for (int i = 0; i < index_->TagCount(); ++i) {
     CompiledTag ct;
     ct.tag = index_->TagAt(i);
-    const CdxTagSpec& spec = ct.tag->spec();
+    const CdxTagDesc& desc = ct.tag->desc();
     try {
-      ct.key = Expression::Compile(Cp1251ToUtf8(spec.expression), schema);
-      if (!spec.filter.empty()) ct.filter = Expression::Compile(Cp1251ToUtf8(spec.filter), schema);
+      ct.key = Expression::Compile(Cp1251ToUtf8(desc.expression), schema);
+      if (!desc.filter.empty()) ct.filter = Expression::Compile(Cp1251ToUtf8(desc.filter), schema);
     } catch (const ExprError& e) {
       throw ECBOpenIndex("Index File " + cdx.string() + ": " + e.what(), -64);
     }
@@ -209,7 +209,7 @@ void Table::Create(const fs::path& dbf_path, const std::vector<DbfField>& fields
   const FieldSchema schema(fields);
   for (const TagDef& t : tags) {
     auto key = Expression::Compile(t.expression, schema);
-    SpecOf(t, *key);
+    DescOf(t, *key);
     if (!t.filter.empty()) Expression::Compile(t.filter, schema);
   }
   // So are the names of the memo and index files (two spellings of one
@@ -244,19 +244,19 @@ void Table::CreateIndex(const fs::path& dbf_path, const std::vector<TagDef>& tag
   options.exclusive = true;
   auto table = Open(dbf_path, options);
   const FieldSchema schema(table->fields());
-  std::vector<CdxTagSpec> specs;
+  std::vector<CdxTagDesc> descs;
   std::vector<CompiledTag> compiled;
   for (const TagDef& t : tags) {
     CompiledTag ct;
     ct.key = Expression::Compile(t.expression, schema);
     if (!t.filter.empty()) ct.filter = Expression::Compile(t.filter, schema);
-    specs.push_back(SpecOf(t, *ct.key));
+    descs.push_back(DescOf(t, *ct.key));
     compiled.push_back(std::move(ct));
   }
   const fs::path cdx_path = Sibling(dbf_path, ".cdx");
   auto cdx_file = File::Create(cdx_path);
   if (!cdx_file) throw ECBOpenIndex("CodeBase error \"-60\"", -60);
-  auto index = CdxIndex::Create(cdx_file, specs);
+  auto index = CdxIndex::Create(cdx_file, descs);
   index->BeginWrite();
   // One tag at a time, so that only one tag's keys are held: the records
   // are read once per tag, many to a read.
@@ -264,7 +264,7 @@ void Table::CreateIndex(const fs::path& dbf_path, const std::vector<TagDef>& tag
   const uint32_t width = table->record_width();
   const uint32_t per_read = std::max<uint32_t>(1, (uint32_t{1} << 20) / width);
   std::string chunk;
-  for (size_t i = 0; i < specs.size(); ++i) {
+  for (size_t i = 0; i < descs.size(); ++i) {
     std::vector<std::pair<std::string, uint32_t>> list;
     for (uint32_t first = 1; first <= count; first += per_read) {
       const uint32_t n = std::min(per_read, count - first + 1);
@@ -278,11 +278,11 @@ void Table::CreateIndex(const fs::path& dbf_path, const std::vector<TagDef>& tag
       }
     }
     std::sort(list.begin(), list.end());
-    if (specs[i].unique)  // a unique tag holds the first record of each key
+    if (descs[i].unique)  // a unique tag holds the first record of each key
       list.erase(std::unique(list.begin(), list.end(),
                              [](const auto& a, const auto& b) { return a.first == b.first; }),
                  list.end());
-    index->BuildTag(index->Tag(specs[i].name), std::move(list));
+    index->BuildTag(index->Tag(descs[i].name), std::move(list));
   }
   index->EndWrite();
   cdx_file->Sync();
@@ -321,7 +321,7 @@ bool Table::FixRecordCount(const fs::path& dbf_path) {
 std::vector<TagDef> Table::Tags() const {
   std::vector<TagDef> out;
   for (const CompiledTag& ct : tags_) {
-    const CdxTagSpec& s = ct.tag->spec();
+    const CdxTagDesc& s = ct.tag->desc();
     out.push_back({s.name, Cp1251ToUtf8(s.expression), Cp1251ToUtf8(s.filter), s.unique, s.descending});
   }
   return out;
@@ -334,9 +334,9 @@ bool Table::SelectTag(std::string_view name) {
     return true;
   }
   for (size_t i = 0; i < tags_.size(); ++i)
-    if (SameText(tags_[i].tag->spec().name, name)) {
+    if (SameText(tags_[i].tag->desc().name, name)) {
       tag_ = static_cast<int>(i);
-      tag_name_ = tags_[i].tag->spec().name;
+      tag_name_ = tags_[i].tag->desc().name;
       pos_ = {};
       return true;
     }
@@ -344,8 +344,8 @@ bool Table::SelectTag(std::string_view name) {
 }
 
 const Expression* Table::TagKey() const { return tag_ < 0 ? nullptr : tags_[tag_].key.get(); }
-bool Table::TagDescending() const { return tag_ >= 0 && tags_[tag_].tag->spec().descending; }
-bool Table::TagNumeric() const { return tag_ >= 0 && tags_[tag_].tag->spec().kind == KeyKind::Numeric; }
+bool Table::TagDescending() const { return tag_ >= 0 && tags_[tag_].tag->desc().descending; }
+bool Table::TagNumeric() const { return tag_ >= 0 && tags_[tag_].tag->desc().kind == KeyKind::Numeric; }
 
 std::unique_ptr<Expression> Table::Compile(std::string_view source) const {
   return Expression::Compile(source, FieldSchema(dbf_->fields()));
@@ -670,7 +670,7 @@ int Table::Append() {
     const uint32_t recno = RecordCount() + 1;
     const auto keys = KeysOf(record_, recno);
     for (size_t i = 0; i < tags_.size(); ++i)
-      if (keys[i] && tags_[i].tag->spec().unique && tags_[i].tag->KeyTakenByOther(*keys[i], 0)) return kResultUnique;
+      if (keys[i] && tags_[i].tag->desc().unique && tags_[i].tag->KeyTakenByOther(*keys[i], 0)) return kResultUnique;
     StoreMemos();
     for (size_t i = 0; i < tags_.size(); ++i)
       if (keys[i]) tags_[i].tag->Insert(*keys[i], recno);
@@ -702,7 +702,7 @@ int Table::Write() {
     const auto old_keys = KeysOf(stored, recno_);
     const auto new_keys = KeysOf(record_, recno_);
     for (size_t i = 0; i < tags_.size(); ++i)
-      if (new_keys[i] && new_keys[i] != old_keys[i] && tags_[i].tag->spec().unique &&
+      if (new_keys[i] && new_keys[i] != old_keys[i] && tags_[i].tag->desc().unique &&
           tags_[i].tag->KeyTakenByOther(*new_keys[i], recno_)) {
         pending_memos_.clear();
         dbf_->ReadRecord(recno_, record_);  // the pending changes are dropped
