@@ -3,8 +3,6 @@
 #include <QApplication>
 #include <QMenu>
 
-#include "base/errors.h"
-#include "base/keytext.h"
 #include "base/userinterface.h"
 #include "storage/datamodules.h"
 #include "ui_frmlinklist.h"
@@ -57,34 +55,12 @@ void TfrmLinkList::DeleteCurrentDocument() {
 
 void TfrmLinkList::DeleteAllDocuments() {
   if (!UI().Confirm("Удалить все связанные документы?", MessageKind::Warning)) return;
-  TCBDataSet& docs = DataModules().main.cbtDoc();
-  DisableDeletePromt();
   try {
-    auto progress = UI().StartProgress("Удаление документов", static_cast<int64_t>(lines_.size()));
-    std::vector<LinkLine> kept;
-    size_t done = 0;
-    for (const LinkLine& line : lines_) {
-      if (++done % 10 == 0) progress->SetPosition(static_cast<int64_t>(done));
-      if (line.group != "DOC") {
-        kept.push_back(line);
-        continue;
-      }
-      // A document another program or another window holds stays.
-      const std::string saved = docs.IndexName();
-      docs.SetIndexName("IPRIMARY");
-      const bool found = docs.FindKey(Str(static_cast<double>(line.uid), 10));
-      const bool in_use =
-          found && (docs.RecordIsLocked() || docs.IsLockedHere() || docs.HoldsLock(docs.RecNo()));
-      docs.SetIndexName(saved);
-      if (!found || in_use || !DeleteListedDocument(docs, line.uid)) kept.push_back(line);
-    }
-    lines_ = std::move(kept);
+    lines_ = DeleteListedDocuments(DataModules().main.cbtDoc(), lines_);
   } catch (...) {
-    EnableDeletePromt();
     Fill();
     throw;
   }
-  EnableDeletePromt();
   Fill();
 }
 

@@ -208,19 +208,50 @@ void DeleteDetails(TCBDataSet& ds, TdtmFind& find) {
     if (c.kind == TConstraintKind::Detail) delete_all(c.KeyOwner(), c.KeyName());
 }
 
-bool DeleteListedDocument(TCBDataSet& documents, int64_t uid) {
+namespace {
+
+// The document of that UID deleted, unless it is gone, refused, or (with
+// `keep_held`) held by another program or another window.
+bool DeleteDocumentByUid(TCBDataSet& documents, int64_t uid, bool keep_held) {
   const std::string saved = documents.IndexName();
   documents.SetIndexName("IPRIMARY");
   bool deleted = false;
   try {
-    if (documents.FindKey(Key10(uid))) {
+    if (documents.FindKey(Key10(uid)) &&
+        !(keep_held && (documents.RecordIsLocked() || documents.IsLockedHere() ||
+                        documents.HoldsLock(documents.RecNo())))) {
       documents.Delete();
       deleted = true;
     }
   } catch (const EAbort&) {
+  } catch (...) {
+    documents.SetIndexName(saved);
+    throw;
   }
   documents.SetIndexName(saved);
   return deleted;
+}
+
+}  // namespace
+
+bool DeleteListedDocument(TCBDataSet& documents, int64_t uid) { return DeleteDocumentByUid(documents, uid, false); }
+
+std::vector<LinkLine> DeleteListedDocuments(TCBDataSet& documents, const std::vector<LinkLine>& lines) {
+  DisableDeletePromt();
+  std::vector<LinkLine> kept;
+  try {
+    auto progress = UI().StartProgress("Удаление документов", static_cast<int64_t>(lines.size()));
+    size_t done = 0;
+    for (const LinkLine& line : lines) {
+      if (++done % 10 == 0) progress->SetPosition(static_cast<int64_t>(done));
+      if (line.group != "DOC" || !DeleteDocumentByUid(documents, line.uid, true)) kept.push_back(line);
+    }
+  } catch (...) {
+    EnableDeletePromt();
+    throw;
+  }
+  EnableDeletePromt();
+  return kept;
 }
 
 void InstallDeleteRules(TCBDataSet& ds, TdtmFind& find, std::string question, std::string refusal) {

@@ -61,6 +61,10 @@ void DeleteDetails(TCBDataSet& dataset, TdtmFind& find);
 // Deletes the document with that UID through the main document table (so
 // its own rules run); false when it is gone or refused.
 bool DeleteListedDocument(TCBDataSet& documents, int64_t uid);
+// Deletes the documents of every DOC line, questions off, with a progress
+// window; a document another program or another window of this program
+// holds stays. Returns the lines left.
+std::vector<LinkLine> DeleteListedDocuments(TCBDataSet& documents, const std::vector<LinkLine>& lines);
 
 // Installs CheckDelete/DeleteDetails as the delete rules of a dataset.
 void InstallDeleteRules(TCBDataSet& dataset, TdtmFind& find, std::string question,
