@@ -103,7 +103,8 @@ class BankImport : public ::testing::Test {
     for (bank_->First(); !bank_->Eof(); bank_->Next()) ++n;
     return n;
   }
-  fs::path Work() const { return data_.path().parent_path(); }
+  // Source files live in a folder of the test's own: tests run side by side.
+  fs::path Work() const { return work_.path(); }
   bool NoWorkFolders() const {
     for (const auto& e : fs::directory_iterator(data_.path()))
       if (e.is_directory()) return false;
@@ -111,13 +112,14 @@ class BankImport : public ::testing::Test {
   }
 
   test::DataFolder data_;
+  test::TempDir work_;
   std::unique_ptr<TCBDataSet> bank_;
   ScriptedUI ui_;
   ScopedUI scoped_{ui_};
 };
 
 TEST_F(BankImport, TheOldDirectoryGivesBanksWithTheirDerivedFields) {
-  const fs::path file = data_.path().parent_path() / "bnkseek.dbf";
+  const fs::path file = Work() / "bnkseek.dbf";
   test::WriteDbase3(file, test::BnkseekFields(), ThreeBanks());
   const BankImportResult r = Import(file);
   EXPECT_EQ(r.banks, 3);
