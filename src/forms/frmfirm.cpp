@@ -68,10 +68,12 @@ TfrmFirm::TfrmFirm(TCBDataSet& dataset, TDataModules& m, const KindRegistry& kin
   connect(ui_->btnRepresentatives, &QPushButton::clicked, this, &TfrmFirm::EditRepresentatives);
   connect(ui_->btnOK, &QPushButton::clicked, this, &QDialog::accept);
   connect(ui_->btnCancel, &QPushButton::clicked, this, &QDialog::reject);
-  connect(qApp, &QApplication::focusChanged, this, &TfrmFirm::UpdateDefaultButton);
+  focus_watch_ = connect(qApp, &QApplication::focusChanged, this, &TfrmFirm::UpdateDefaultButton);
 }
 
-TfrmFirm::~TfrmFirm() = default;
+// Child widgets go after this destructor has run, and their going moves the
+// focus: the slot must not see the half-destroyed dialog.
+TfrmFirm::~TfrmFirm() { disconnect(focus_watch_); }
 
 void TfrmFirm::ShowValues(const FirmValues& values) {
   for (const BoundText& b : kTexts) (ui_.get()->*b.edit)->setText(QString::fromStdString(values.Get(b.field)));

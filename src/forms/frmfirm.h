@@ -52,6 +52,7 @@ class TfrmFirm : public TDictEditorDialog {
   EditorContext context_;
   TFirmCard card_;
   FirmValues treasury_;  // kept here between "ОФК" and OK
+  QMetaObject::Connection focus_watch_;
 };
 
 }  // namespace ks

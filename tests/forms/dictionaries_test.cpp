@@ -312,6 +312,29 @@ class DictionariesTest : public QObject {
     QCOMPARE(firms.State(), DataSetState::Browse);
   }
 
+  // In a bank field the default button is the matching search; the card
+  // goes away with the focus still there without touching its own remains.
+  void firmCardDefaultButtonFollowsTheFocus() {
+    Start();
+    TCBDataSet& firms = *modules_->dict.grids.ByTable("FIRM");
+    firms.Append();
+    auto card = std::make_unique<TfrmFirm>(firms, *modules_, Kinds(), EditorContext{.own_firm = false});
+    card->show();
+    QVERIFY(QTest::qWaitForWindowActive(card.get()));
+    auto* bik = card->findChild<QLineEdit*>("edtBIK");
+    bik->setFocus();
+    QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget*>(bik));
+    QVERIFY(card->findChild<QPushButton*>("btnFindBik")->isDefault());
+    QVERIFY(!card->findChild<QPushButton*>("btnOK")->isDefault());
+    card->findChild<QLineEdit*>("edtINN")->setFocus();
+    QTRY_VERIFY(card->findChild<QPushButton*>("btnOK")->isDefault());
+    bik->setFocus();
+    QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget*>(bik));
+    card.reset();
+    QApplication::processEvents();
+    firms.Cancel();
+  }
+
  private:
   void Start() {
     modules_ = std::make_unique<TDataModules>();
