@@ -6,7 +6,7 @@ JOBS       ?= 2
 FUZZ_SECONDS ?= 60
 CMAKE_ARGS ?=
 
-.PHONY: all bootstrap configure build run test bench fuzz clean
+.PHONY: all bootstrap configure build run test sanitize bench fuzz clean
 
 all: build
 
@@ -27,6 +27,14 @@ run: build
 test: build
 	@cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
 
+# Every test again in a build with AddressSanitizer and UndefinedBehaviorSanitizer.
+sanitize: bootstrap
+	@cmake -S . -B $(BUILD)-sanitize -G Ninja -DCMAKE_BUILD_TYPE=Debug \
+	  -DCMAKE_CXX_FLAGS="-O1 -fno-omit-frame-pointer -fsanitize=address,undefined -fno-sanitize-recover=undefined" \
+	  -DCMAKE_EXE_LINKER_FLAGS="-fsanitize=address,undefined" >/dev/null
+	@cmake --build $(BUILD)-sanitize -j $(JOBS)
+	@cd $(BUILD)-sanitize && ctest --output-on-failure -j $(JOBS) --timeout 600
+
 bench: bootstrap
 	@cmake -S . -B $(BUILD)-bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DKS_BUILD_BENCH=ON \
 	  -DKS_BUILD_TESTS=OFF -DKS_BUILD_GUI=ON >/dev/null
@@ -44,4 +52,4 @@ fuzz: bootstrap
 	done
 
 clean:
-	rm -rf $(BUILD) $(BUILD)-bench $(FUZZ_BUILD)
+	rm -rf $(BUILD) $(BUILD)-bench $(BUILD)-sanitize $(FUZZ_BUILD)
