@@ -1,6 +1,6 @@
 // The old directory: bnkseek.dbf, a dBASE table in the DOS code page. Its
-// fields that BANK also has are copied; only character and date fields
-// may be copied.
+// fields that BANK also has are copied: character fields into BANK's texts,
+// date fields into its dates; any other pairing is refused.
 #include <memory>
 
 #include "base/codepage.h"
@@ -52,7 +52,7 @@ BankDirectory ReadBnkseekDbf(const std::filesystem::path& dbf) {
   for (size_t i = 0; i < fields.size(); ++i) {
     const int target = builder.Index(fields[i].name);
     if (target < 0) continue;
-    if (fields[i].type != 'C' && fields[i].type != 'D') throw Exception("Unexpected data type");
+    if (fields[i].type != (builder.IsDate(target) ? 'D' : 'C')) throw Exception("Unexpected data type");
     copied.push_back({static_cast<int>(i), target, fields[i].type});
   }
   const int vkey = source_index("VKEY"), namep = source_index("NAMEP"), nnp = source_index("NNP");

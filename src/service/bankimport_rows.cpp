@@ -16,6 +16,7 @@ RowBuilder::RowBuilder(BankDirectory& directory) : directory_(directory) {
     if (f.name == "UID" || f.name == "CH_B") continue;
     directory_.fields.push_back(f.name);
     widths_.push_back(f.type == FieldType::String ? f.size : 0);
+    dates_.push_back(f.type == FieldType::Date);
   }
 }
 

@@ -17,6 +17,7 @@ class RowBuilder {
   // The position of a BANK field, or -1.
   int Index(std::string_view field) const;
   int Width(int index) const { return widths_[index]; }
+  bool IsDate(int index) const { return dates_[index]; }
   std::vector<Value> NewRow() const { return std::vector<Value>(directory_.fields.size()); }
   // A text value: trailing blanks dropped, cut to the width (counted), a
   // character CP1251 lacks replaced by "?" (counted).
@@ -29,6 +30,7 @@ class RowBuilder {
  private:
   BankDirectory& directory_;
   std::vector<int> widths_;  // characters; 0 for a non-text field
+  std::vector<bool> dates_;
 };
 
 }  // namespace ks::bankimport

@@ -223,6 +223,16 @@ TEST_F(BankImport, AWrongFileLeavesTheDirectoryAsItWas) {
   test::WriteDbase3(no_nnp, without_nnp, {});
   const fs::path numeric = Work() / "numeric.dbf";
   test::WriteDbase3(numeric, numeric_real, {BnkseekRow({{"NEWNUM", "1"}})});
+  // A text where BANK keeps a date, and a date where it keeps a text.
+  std::vector<test::Dbase3Field> text_date = test::BnkseekFields(), date_text = test::BnkseekFields();
+  for (auto& f : text_date)
+    if (f.name == "DT_IZM") f.type = 'C';
+  for (auto& f : date_text)
+    if (f.name == "TNP") f = {"TNP", 'D', 8};
+  const fs::path text_in_date = Work() / "text_in_date.dbf";
+  test::WriteDbase3(text_in_date, text_date, {BnkseekRow({{"NEWNUM", "1"}, {"DT_IZM", "ВЧЕРА"}})});
+  const fs::path date_in_text = Work() / "date_in_text.dbf";
+  test::WriteDbase3(date_in_text, date_text, {BnkseekRow({{"NEWNUM", "1"}, {"TNP", "20240115"}})});
   const fs::path empty_zip = Work() / "bik0101.zip";
   WriteZip(empty_zip, {{"readme.txt", "нет справочника"}});
   const fs::path junk = Work() / "junk.dbf";
@@ -243,6 +253,8 @@ TEST_F(BankImport, AWrongFileLeavesTheDirectoryAsItWas) {
   } kCases[] = {
       {no_nnp, "Поле \"NNP\" не найдено"},
       {numeric, "Unexpected data type"},
+      {text_in_date, "Unexpected data type"},
+      {date_in_text, "Unexpected data type"},
       {empty_zip, "Справочник банков в архиве bik0101.zip не найден"},
       {not_zip, "Справочник банков в архиве bik0202.zip не найден"},
       {junk, "Ошибка открытия файла"},
