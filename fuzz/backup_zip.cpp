@@ -2,17 +2,15 @@
 // a staging folder and every table opened there, as a restore does before
 // it replaces anything. Only the system's own refusals may come out; a
 // crash, a hang or a file written outside the staging folder is a finding.
-#include <unistd.h>
-
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <string>
 
 #include "base/errors.h"
 #include "base/userinterface.h"
 #include "service/backup.h"
+#include "scratch.h"
 
 namespace {
 
@@ -40,34 +38,19 @@ class SilentUI : public ks::IUserInterface {
   }
 };
 
-// A scratch folder for the whole run: the archive beside a staging folder,
-// in memory when the system offers it (the extraction syncs every file).
-struct Scratch {
-  fs::path root;
-  Scratch() {
-    std::string name = fs::is_directory("/dev/shm") ? "/dev/shm/ks-fuzz-backup-XXXXXX"
-                                                    : "/tmp/ks-fuzz-backup-XXXXXX";
-    if (!mkdtemp(name.data())) std::abort();
-    root = name;
-  }
-  ~Scratch() {
-    std::error_code ec;
-    fs::remove_all(root, ec);
-  }
-};
 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  static const Scratch scratch;
+  // The archive beside a staging folder, in memory when the system offers
+  // it (the extraction syncs every file).
+  static const ks::fuzz::ScratchDir scratch(
+      "backup", fs::is_directory("/dev/shm") ? fs::path("/dev/shm") : fs::temp_directory_path());
   static SilentUI ui;
   ks::SetUI(&ui);
-  const fs::path archive = scratch.root / "archive.zip";
-  const fs::path staging = scratch.root / "staging";
-  {
-    std::ofstream out(archive, std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(data), std::streamsize(size));
-  }
+  const fs::path archive = scratch.path / "archive.zip";
+  const fs::path staging = scratch.path / "staging";
+  ks::fuzz::WriteInput(archive, data, size);
   std::error_code ec;
   fs::remove_all(staging, ec);
   fs::create_directory(staging);
@@ -77,7 +60,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // Refused, as it should be.
   }
   // Nothing but the archive and the staging folder may exist.
-  for (const auto& e : fs::directory_iterator(scratch.root))
+  for (const auto& e : fs::directory_iterator(scratch.path))
     if (e.path() != archive && e.path() != staging) std::abort();
   for (const auto& e : fs::recursive_directory_iterator(staging))
     if (e.path().parent_path() != staging) std::abort();

@@ -6,7 +6,6 @@
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <string>
 
 #include "base/codepage.h"
@@ -41,13 +40,9 @@ void Check(const ks::BankDirectory& directory) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size == 0) return 0;
-  const std::string bytes(reinterpret_cast<const char*>(data) + 1, size - 1);
   static const char* kNames[] = {"bnkseek.xml", "bnkseek.dbf", "bik0101.zip"};
   const std::filesystem::path file = Scratch() / kNames[data[0] % 3];
-  {
-    std::ofstream out(file, std::ios::binary | std::ios::trunc);
-    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-  }
+  ks::fuzz::WriteInput(file, data + 1, size - 1);
   try {
     Check(ks::ReadBankSource(file, Scratch()));
   } catch (const ks::Exception&) {

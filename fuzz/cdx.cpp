@@ -3,7 +3,6 @@
 // out; anything else (a crash, a logic error, a hang) is a finding.
 
 #include <cstdint>
-#include <fstream>
 #include <string>
 
 #include "storage/engine/cdx.h"
@@ -40,10 +39,7 @@ void Exercise(CdxIndex& index, const uint8_t* data, size_t size) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static const ks::fuzz::ScratchFile scratch("cdx");
-  {
-    std::ofstream out(scratch.path, std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(data), std::streamsize(size));
-  }
+  ks::fuzz::WriteInput(scratch.path, data, size);
   try {
     auto file = File::Open(scratch.path);
     if (!file) return 0;

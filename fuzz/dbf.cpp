@@ -3,34 +3,24 @@
 // too), which is opened without its index and walked both ways, every
 // field read as the table layer reads it. Only the engine's own errors may
 // come out; anything else (a crash, a hang, another exception) is a finding.
-#include <unistd.h>
-
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <string>
 
 #include "base/errors.h"
 #include "storage/cbfield.h"
 #include "storage/engine/fpt.h"
 #include "storage/engine/table.h"
+#include "scratch.h"
 
 namespace {
 
 using namespace ks::engine;
 
-// One scratch folder for the whole run, removed at exit.
-struct ScratchDir {
-  std::filesystem::path path;
-  ScratchDir() {
-    char name[] = "/tmp/ks-fuzz-dbf-XXXXXX";
-    if (!mkdtemp(name)) std::abort();
-    path = name;
-    auto memo = File::Create(path / "t.fpt");
-    FptFile::Create(*memo);
-  }
-  ~ScratchDir() { std::filesystem::remove_all(path); }
+// The run's scratch folder, holding an empty memo file.
+struct Folder : ks::fuzz::ScratchDir {
+  Folder() : ScratchDir("dbf") { FptFile::Create(*File::Create(path / "t.fpt")); }
 };
 
 void ReadFields(Table& t) {
@@ -48,12 +38,9 @@ void ReadFields(Table& t) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  static const ScratchDir scratch;
+  static const Folder scratch;
   const auto path = scratch.path / "t.dbf";
-  {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(data), std::streamsize(size));
-  }
+  ks::fuzz::WriteInput(path, data, size);
   try {
     OpenOptions options;
     options.open_index = false;

@@ -6,7 +6,6 @@
 
 #include <cstdint>
 #include <cstdlib>
-#include <fstream>
 #include <string>
 #include <vector>
 
@@ -29,10 +28,7 @@ std::vector<uint32_t> Pointers(const uint8_t* data, size_t size) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static const ks::fuzz::ScratchFile scratch("fpt");
-  {
-    std::ofstream out(scratch.path, std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(data), std::streamsize(size));
-  }
+  ks::fuzz::WriteInput(scratch.path, data, size);
   try {
     auto file = File::Open(scratch.path);
     if (!file) return 0;

@@ -5,8 +5,10 @@
 #include <stdlib.h>
 #include <unistd.h>
 
+#include <cstdint>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <string>
 
 namespace ks::fuzz {
@@ -24,11 +26,13 @@ struct ScratchFile {
   ~ScratchFile() { unlink(path.c_str()); }
 };
 
-// An empty folder in the temporary folder named ks-fuzz-<what>-XXXXXX.
+// An empty folder named ks-fuzz-<what>-XXXXXX in `base` (the temporary
+// folder unless given).
 struct ScratchDir {
   std::filesystem::path path;
-  explicit ScratchDir(const std::string& what) {
-    std::string name = (std::filesystem::temp_directory_path() / ("ks-fuzz-" + what + "-XXXXXX")).string();
+  explicit ScratchDir(const std::string& what,
+                      const std::filesystem::path& base = std::filesystem::temp_directory_path()) {
+    std::string name = (base / ("ks-fuzz-" + what + "-XXXXXX")).string();
     if (!mkdtemp(name.data())) std::abort();
     path = name;
   }
@@ -37,5 +41,11 @@ struct ScratchDir {
     std::filesystem::remove_all(path, ec);
   }
 };
+
+// Replaces the file's content by the input bytes.
+inline void WriteInput(const std::filesystem::path& file, const uint8_t* data, size_t size) {
+  std::ofstream out(file, std::ios::binary | std::ios::trunc);
+  out.write(reinterpret_cast<const char*>(data), std::streamsize(size));
+}
 
 }  // namespace ks::fuzz
