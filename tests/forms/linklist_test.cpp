@@ -2,11 +2,10 @@
 // keeping the ones in use.
 #include <QtTest>
 
-#include "base/keytext.h"
 #include "base/userinterface.h"
 #include "forms/frmlinklist.h"
 #include "storage/deletecheck.h"
-#include "support/data/datafolder.h"
+#include "support/data/listeddocuments.h"
 
 namespace ks {
 
@@ -20,18 +19,8 @@ class LinkListTest : public QObject {
     ScriptedUI ui;
     ScopedUI scoped(ui);
     TCBDataSet& doc = data.modules().main.cbtDoc();
-    InstallDeleteRules(doc, data.modules().find, "Удалить документ?", "Документ не может быть удален");
-    std::vector<LinkLine> lines;
-    for (int i = 0; i < 3; ++i) {
-      test::DataFolder::AddRow(doc, {{"FTYPE", Value(10)}, {"STRNUM", Value(std::to_string(i))}});
-      lines.push_back({doc.FieldByName("UID").AsInteger(), "DOC", "документ " + std::to_string(i)});
-    }
-    lines.push_back({1, "FIRM", "фирма \"Ромашка\""});
-    // The last document is open in a window of this program.
-    auto frame_table = data.Table("DOC", "IPRIMARY");
-    frame_table->Open();
-    QVERIFY(frame_table->FindKey(Str(static_cast<double>(lines[2].uid), 10)));
-    QVERIFY(frame_table->LockRecord());
+    test::ListedDocuments listed = test::ListDocuments(data, 2);  // the last one held
+    std::vector<LinkLine>& lines = listed.lines;
 
     TfrmLinkList dialog("Страна используется", lines);
     QCOMPARE(dialog.windowTitle(), QString("Невозможно удалить"));

@@ -6,6 +6,7 @@
 #include "base/keytext.h"
 #include "base/userinterface.h"
 #include "support/data/datafolder.h"
+#include "support/data/listeddocuments.h"
 #include "storage/deletecheck.h"
 
 namespace ks {
@@ -105,19 +106,9 @@ TEST_F(DeleteRules, DeletingADocumentRemovesItsDetailsAndMarks) {
 
 TEST_F(DeleteRules, ListedDocumentsAreDeletedWithoutQuestionsExceptTheHeldOnes) {
   TCBDataSet& doc = data_.modules().main.cbtDoc();
-  InstallDeleteRules(doc, data_.modules().find, "Удалить документ?", "Документ не может быть удален");
-  std::vector<LinkLine> lines;
-  for (int i = 0; i < 3; ++i) {
-    test::DataFolder::AddRow(doc, {{"FTYPE", Value(10)}, {"STRNUM", Value(std::to_string(i))}});
-    lines.push_back({doc.FieldByName("UID").AsInteger(), "DOC", "документ " + std::to_string(i)});
-  }
-  lines.push_back({1, "FIRM", "фирма"});
+  test::ListedDocuments listed = test::ListDocuments(data_, 1);
+  std::vector<LinkLine>& lines = listed.lines;
   lines.push_back({999999, "DOC", "удаленный документ"});
-  // The second document is open in another window of this program.
-  auto window = data_.Table("DOC", "IPRIMARY");
-  window->Open();
-  ASSERT_TRUE(window->FindKey(Str(static_cast<double>(lines[1].uid), 10)));
-  ASSERT_TRUE(window->LockRecord());
 
   const std::vector<LinkLine> kept = DeleteListedDocuments(doc, lines);
   EXPECT_EQ(kept, (std::vector<LinkLine>{lines[1], lines[3], lines[4]}));
