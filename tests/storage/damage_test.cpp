@@ -24,9 +24,7 @@ namespace fs = std::filesystem;
 class Damage : public ::testing::Test {
  protected:
   void SetUp() override {
-    const TTableDef* def = TableDefByName("DOC");
-    ASSERT_NE(def, nullptr);
-    folder_.Create("DOC.DBF", CBFieldDefsOf(*def), def->tags);
+    folder_.CreateFromSchema("DOC");
     auto ds = folder_.Open("DOC.DBF");
     for (int uid = 1; uid <= kRows; ++uid) {
       ds->Append();

@@ -15,6 +15,8 @@
 #include "storage/cbdataset.h"
 #include "storage/engine/cdx.h"
 #include "storage/engine/table.h"
+#include "storage/schema.h"
+#include "storage/schemalayout.h"
 #include "support/tempdir.h"
 
 namespace ks::test {
@@ -34,6 +36,13 @@ class TableFolder {
     ds.FieldDefs = std::move(fields);
     ds.TagDefs = std::move(tags);
     ds.CreateTable();
+  }
+
+  // Creates NAME.DBF with the fields and tags the schema gives the table.
+  void CreateFromSchema(const std::string& name) {
+    const TTableDef* def = TableDefByName(name);
+    ASSERT_NE(def, nullptr) << name;
+    Create(name + ".DBF", CBFieldDefsOf(*def), def->tags);
   }
 
   // A dataset over the table, opened on the tag.

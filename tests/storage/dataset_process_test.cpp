@@ -11,8 +11,6 @@
 #include "base/keytext.h"
 #include "dataset_fixture.h"
 #include "process_fixture.h"
-#include "storage/schema.h"
-#include "storage/schemalayout.h"
 
 namespace ks::test {
 namespace {
@@ -20,9 +18,7 @@ namespace {
 class DocProcesses : public ::testing::Test {
  protected:
   void SetUp() override {
-    const TTableDef* def = TableDefByName("DOC");
-    ASSERT_NE(def, nullptr);
-    folder_.Create("DOC.DBF", CBFieldDefsOf(*def), def->tags);
+    folder_.CreateFromSchema("DOC");
   }
 
   static void Put(TCBDataSet& ds, int uid, const std::string& strnum, const std::string& memo, int ftype = 10) {
