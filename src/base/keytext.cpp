@@ -1,6 +1,5 @@
 #include "base/keytext.h"
 
-#include <algorithm>
 #include <cmath>
 
 #include "base/codepage.h"
@@ -53,14 +52,16 @@ std::string TrimLeft(std::string_view s) {
 
 std::string Trim(std::string_view s) { return TrimLeft(TrimRight(s)); }
 
-std::vector<std::string> SplitText(std::string_view text, char separator) {
+std::vector<std::string> SplitText(std::string_view text, std::string_view separator) {
+  if (separator.empty()) return {std::string(text)};
   std::vector<std::string> parts;
-  for (size_t start = 0;;) {
-    const size_t end = std::min(text.find(separator, start), text.size());
+  size_t start = 0;
+  for (size_t end = text.find(separator); end != std::string_view::npos; end = text.find(separator, start)) {
     parts.emplace_back(text.substr(start, end - start));
-    if (end == text.size()) return parts;
-    start = end + 1;
+    start = end + separator.size();
   }
+  parts.emplace_back(text.substr(start));
+  return parts;
 }
 
 std::string Str(double value, int width, int decimals) {

@@ -20,9 +20,9 @@ std::string TrimRight(std::string_view s);
 std::string TrimLeft(std::string_view s);
 std::string Trim(std::string_view s);
 
-// The parts of a list text between separators, as they stand (an empty
-// text is one empty part; "a;" is "a" and "").
-std::vector<std::string> SplitText(std::string_view text, char separator);
+// The parts of a text between separators, as they stand (an empty text is
+// one empty part; "a;" is "a" and ""; no separator gives the whole text).
+std::vector<std::string> SplitText(std::string_view text, std::string_view separator);
 
 // xBase Str(): the number rounded half away from zero to `decimals` places,
 // right-aligned in `width` characters; width asterisks when it does not fit.

@@ -103,8 +103,8 @@ std::string DocKind::ReportFolder(std::string_view reports_folder) const {
   return folder + full_caption + "/";
 }
 
-std::vector<std::string> DocKind::RoleKeyList() const { return SplitText(role_keys, ';'); }
-std::vector<std::string> DocKind::RoleCaptionList() const { return SplitText(role_captions, ';'); }
+std::vector<std::string> DocKind::RoleKeyList() const { return SplitText(role_keys, ";"); }
+std::vector<std::string> DocKind::RoleCaptionList() const { return SplitText(role_captions, ";"); }
 
 std::string DocKind::RoleCaption(std::string_view role_key) const {
   const auto keys = RoleKeyList();

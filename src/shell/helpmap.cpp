@@ -24,7 +24,7 @@ constexpr const char* kHelpMap =
 const std::map<int, std::string>& Map() {
   static const std::map<int, std::string> map = [] {
     std::map<int, std::string> m;
-    for (const std::string& pair : SplitText(kHelpMap, ';')) {
+    for (const std::string& pair : SplitText(kHelpMap, ";")) {
       const size_t eq = pair.find('=');
       if (eq != std::string::npos)
         if (auto n = ParseInt(pair.substr(0, eq))) m.emplace(static_cast<int>(*n), pair.substr(eq + 1));

@@ -9,7 +9,7 @@ namespace ks {
 
 std::vector<SheetOrderItem> ParseSheetOrder(const std::string& text) {
   std::vector<SheetOrderItem> items;
-  for (const std::string& item : SplitText(text, ';')) {
+  for (const std::string& item : SplitText(text, ";")) {
     const size_t colon = item.find(':');
     SheetOrderItem it{Trim(item.substr(0, colon)),
                       colon == std::string::npos ? "" : Trim(item.substr(colon + 1))};

@@ -18,7 +18,7 @@ constexpr const char* kIsLocked = "isLocked";
 
 std::vector<std::string> SplitFields(const std::string& list) {
   std::vector<std::string> out;
-  for (const std::string& part : SplitText(list, ';'))
+  for (const std::string& part : SplitText(list, ";"))
     if (std::string name = Trim(part); !name.empty()) out.push_back(std::move(name));
   return out;
 }

@@ -22,7 +22,7 @@ constexpr int32_t kUsersKeptFrom = 13;  // user lists before this version are no
 
 // The parts of a ';' list, trimmed.
 std::vector<std::string> SplitList(const std::string& s) {
-  std::vector<std::string> out = SplitText(s, ';');
+  std::vector<std::string> out = SplitText(s, ";");
   for (std::string& part : out) part = Trim(part);
   return out;
 }

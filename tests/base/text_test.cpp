@@ -64,7 +64,7 @@ TEST(KeyText, SplitTextKeepsEveryPartAsItStands) {
       {"a;", {"a", ""}},
       {";", {"", ""}},
   };
-  for (const auto& [text, parts] : cases) EXPECT_EQ(SplitText(text, ';'), parts) << text;
+  for (const auto& [text, parts] : cases) EXPECT_EQ(SplitText(text, ";"), parts) << text;
 }
 
 }  // namespace

@@ -146,17 +146,7 @@ std::optional<int> LmxTextToDate(std::string_view text) {
 bool LmxTextToBool(std::string_view text) { return !text.empty() && text.front() == '1'; }
 
 std::vector<std::string> LmxSplit(std::string_view text, std::string_view separator) {
-  std::vector<std::string> parts;
-  if (separator.empty()) return {std::string(text)};
-  size_t pos = 0;
-  for (;;) {
-    const size_t next = text.find(separator, pos);
-    if (next == std::string_view::npos) break;
-    parts.emplace_back(text.substr(pos, next - pos));
-    pos = next + separator.size();
-  }
-  parts.emplace_back(text.substr(pos));
-  return parts;
+  return SplitText(text, separator);
 }
 
 }  // namespace ks
