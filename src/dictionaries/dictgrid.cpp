@@ -105,8 +105,8 @@ int DeleteAllRows(TCBDataSet& ds) {
   std::vector<uint32_t> recnos;
   for (ds.First(); !ds.Eof(); ds.Next()) recnos.push_back(ds.RecNo());
   int kept = 0;
-  DisableDeletePromt();
-  try {
+  {
+    const DeletePromptsOff batch;
     for (uint32_t recno : recnos) {
       ds.SetRecNo(recno);
       if (ds.IsEmpty() || ds.RecNo() != recno) continue;
@@ -118,11 +118,7 @@ int DeleteAllRows(TCBDataSet& ds) {
         ++kept;
       }
     }
-  } catch (...) {
-    EnableDeletePromt();
-    throw;
   }
-  EnableDeletePromt();
   ds.First();
   return kept;
 }

@@ -237,20 +237,14 @@ bool DeleteDocumentByUid(TCBDataSet& documents, int64_t uid, bool keep_held) {
 bool DeleteListedDocument(TCBDataSet& documents, int64_t uid) { return DeleteDocumentByUid(documents, uid, false); }
 
 std::vector<LinkLine> DeleteListedDocuments(TCBDataSet& documents, const std::vector<LinkLine>& lines) {
-  DisableDeletePromt();
+  const DeletePromptsOff batch;
   std::vector<LinkLine> kept;
-  try {
-    auto progress = UI().StartProgress("Удаление документов", static_cast<int64_t>(lines.size()));
-    size_t done = 0;
-    for (const LinkLine& line : lines) {
-      if (++done % 10 == 0) progress->SetPosition(static_cast<int64_t>(done));
-      if (line.group != "DOC" || !DeleteDocumentByUid(documents, line.uid, true)) kept.push_back(line);
-    }
-  } catch (...) {
-    EnableDeletePromt();
-    throw;
+  auto progress = UI().StartProgress("Удаление документов", static_cast<int64_t>(lines.size()));
+  size_t done = 0;
+  for (const LinkLine& line : lines) {
+    if (++done % 10 == 0) progress->SetPosition(static_cast<int64_t>(done));
+    if (line.group != "DOC" || !DeleteDocumentByUid(documents, line.uid, true)) kept.push_back(line);
   }
-  EnableDeletePromt();
   return kept;
 }
 

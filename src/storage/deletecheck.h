@@ -49,6 +49,14 @@ void SetDocumentKindNames(std::function<std::string(int)> kind_name);
 void DisableDeletePromt();
 void EnableDeletePromt();  // more often than disabling: "Invalid EnableDeletePromt invoke"
 bool DeletePromptsEnabled();
+// The batch mode for the lifetime of the object.
+class DeletePromptsOff {
+ public:
+  DeletePromptsOff() { DisableDeletePromt(); }
+  ~DeletePromptsOff() { EnableDeletePromt(); }
+  DeletePromptsOff(const DeletePromptsOff&) = delete;
+  DeletePromptsOff& operator=(const DeletePromptsOff&) = delete;
+};
 
 // The referring rows of the dataset's current row (all of them, or only
 // the first when `first_only`).
