@@ -508,12 +508,7 @@ std::string Table::SeekKey(std::string_view key) const {
     case ExprType::Numeric: return NumericKey(LenientNumber(key));
     case ExprType::Date: {
       // DTOS text; blank or impossible dates seek the null date's key.
-      std::optional<int> serial;
-      if (key.size() >= 8) {
-        const auto part = [&](size_t pos, size_t len) { return ParseInt(key.substr(pos, len)); };
-        const auto y = part(0, 4), m = part(4, 2), d = part(6, 2);
-        if (y && m && d) serial = TryEncodeDate(int(*y), int(*m), int(*d));
-      }
+      const std::optional<int> serial = key.size() >= 8 ? ParseYMD(key.substr(0, 8)) : std::nullopt;
       return NumericKey(serial ? double(JulianDay(*serial)) : 0.0);
     }
     default: return std::string(key);
