@@ -396,15 +396,19 @@ auto Table::ReadIndex(F&& read) -> decltype(read()) {
   File& file = dbf_->file();
   const std::function<void()> lock = [&file] { TakeLock(file, kLockIndex, LockMode::Shared, "Индекс таблицы"); };
   if (index_->BeginCachedRead(lock)) {
+    // Ends the cached read however it ends, releasing the lock it took.
+    struct EndCached {
+      CdxIndex& index;
+      File& file;
+      ~EndCached() {
+        if (index.EndCachedRead()) file.Unlock(kLockIndex, LockMode::Shared);
+      }
+    };
     try {
-      auto result = read();
-      if (index_->EndCachedRead()) file.Unlock(kLockIndex, LockMode::Shared);
-      return result;
+      const EndCached end{*index_, file};
+      return read();
     } catch (const CdxNotCached&) {
-      if (index_->EndCachedRead()) file.Unlock(kLockIndex, LockMode::Shared);
-    } catch (...) {
-      if (index_->EndCachedRead()) file.Unlock(kLockIndex, LockMode::Shared);
-      throw;
+      // The file changed: read again under the lock.
     }
   }
   LockHold hold(file, kLockIndex, LockMode::Shared, "Индекс таблицы");
