@@ -246,9 +246,7 @@ void Store::EndWrite() {
   writing_ = false;
   if (!dirty_) return;
   dirty_ = false;
-  uint8_t b[4];
-  Put32(b, ++seen_counter_);
-  file_->WriteAt(kCounterOffset, b, sizeof b);
+  BumpCounter();
 }
 
 void Store::AbortWrite() {
@@ -259,6 +257,10 @@ void Store::AbortWrite() {
   dirty_ = false;
   if (!file_changed) return;
   // Other programs must drop what they cached of the pages written.
+  BumpCounter();
+}
+
+void Store::BumpCounter() {
   uint8_t b[4];
   Put32(b, ++seen_counter_);
   file_->WriteAt(kCounterOffset, b, sizeof b);
@@ -332,24 +334,40 @@ void Store::WriteMany(const std::vector<std::shared_ptr<Node>>& nodes) {
   }
 }
 
+namespace {
+
+// Calls piece(page, from, count, done) for each part of the bytes
+// [offset, offset + n) that lies within one page: the page's offset, where
+// in the page the part starts, its length and the bytes before it. Stops
+// when piece returns false.
+template <class F>
+void ForEachPagePiece(uint32_t offset, size_t n, F&& piece) {
+  for (size_t done = 0; done < n;) {
+    const uint64_t at = uint64_t{offset} + done;
+    const uint32_t page = uint32_t(at / kPageSize * kPageSize);
+    const size_t from = size_t(at - page), count = std::min<uint64_t>(n - done, kPageSize - from);
+    if (!piece(page, from, count, done)) return;
+    done += count;
+  }
+}
+
+}  // namespace
+
 void Store::WriteBytes(uint32_t offset, const void* data, size_t n) {
   RequireWrite();
   dirty_ = true;
   ++version_;
   const auto* in = static_cast<const uint8_t*>(data);
-  for (uint64_t at = offset, end = uint64_t{offset} + n; at < end;) {
-    const uint32_t page = uint32_t(at / kPageSize * kPageSize);
-    const size_t from = size_t(at - page), count = std::min<uint64_t>(end - at, kPageSize - from);
+  ForEachPagePiece(offset, n, [&](uint32_t page, size_t from, size_t count, size_t done) {
     auto it = pending_.find(page);
     if (it == pending_.end()) {
       it = pending_.emplace(page, std::array<uint8_t, kPageSize>{}).first;
       // A page written in part keeps the rest of what the file holds.
       if (count < kPageSize) file_->ReadAt(page, it->second.data(), kPageSize);
     }
-    std::memcpy(it->second.data() + from, in, count);
-    in += count;
-    at += count;
-  }
+    std::memcpy(it->second.data() + from, in + done, count);
+    return true;
+  });
   // A bulk load writes many pages: they go out before memory fills.
   if (pending_.size() >= 2048) FlushPending();
 }
@@ -374,20 +392,18 @@ void Store::FlushPending() {
 size_t Store::ReadThrough(uint32_t offset, void* data, size_t n) {
   if (pending_.empty()) return file_->ReadAt(offset, data, n);
   auto* out = static_cast<uint8_t*>(data);
-  size_t done = 0;
-  while (done < n) {
-    const uint64_t at = uint64_t{offset} + done;
-    const uint32_t page = uint32_t(at / kPageSize * kPageSize);
-    const size_t from = size_t(at - page), count = std::min<uint64_t>(n - done, kPageSize - from);
+  size_t total = 0;
+  ForEachPagePiece(offset, n, [&](uint32_t page, size_t from, size_t count, size_t done) {
     if (auto it = pending_.find(page); it != pending_.end()) {
       std::memcpy(out + done, it->second.data() + from, count);
-    } else {
-      const size_t got = file_->ReadAt(at, out + done, count);
-      if (got < count) return done + got;
+      total += count;
+      return true;
     }
-    done += count;
-  }
-  return done;
+    const size_t got = file_->ReadAt(uint64_t{page} + from, out + done, count);
+    total += got;
+    return got == count;
+  });
+  return total;
 }
 
 void Store::ReadBytes(uint32_t offset, void* data, size_t n) {

@@ -97,6 +97,8 @@ class Store {
   // Reads bytes of the file as the section left them; the count read.
   size_t ReadThrough(uint32_t offset, void* data, size_t n);
   void FlushPending();
+  // Tells other programs that the file changed.
+  void BumpCounter();
 
   std::shared_ptr<File> file_;
   std::string path_;
