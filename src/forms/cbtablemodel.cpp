@@ -3,8 +3,8 @@
 #include <QDate>
 
 #include <algorithm>
-#include <cmath>
 
+#include "base/date.h"
 #include "base/errors.h"
 
 namespace ks {
@@ -25,8 +25,10 @@ QVariant ToVariant(const Value& value) {
     case ValueType::Integer: return static_cast<qlonglong>(value.AsInt());
     case ValueType::Float: return value.AsFloat();
     case ValueType::String: return QString::fromStdString(value.AsString());
-    case ValueType::Date:
-      return QDate(1899, 12, 30).addDays(static_cast<qint64>(std::floor(value.AsDate())));
+    case ValueType::Date: {
+      const YMD d = DecodeDate(value.AsDate());
+      return QDate(d.year, d.month, d.day);
+    }
   }
   return {};
 }
