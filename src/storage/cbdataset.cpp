@@ -297,8 +297,8 @@ void TCBDataSet::First() {
   Guard([&] {
     bool found;
     if (range_ && table_->TagKey()) {
-      const int r = table_->Seek(range_->numeric ? FloatToStr(range_->low_number, ".") : range_->low);
-      found = r != 3 && SkipToVisible(1);
+      const std::string low = range_->numeric ? FloatToStr(range_->low_number, ".") : range_->low;
+      found = table_->Seek(low) != engine::kSeekEof && SkipToVisible(1);
     } else {
       table_->Top();
       found = !table_->Eof() && SkipToVisible(1);
@@ -317,9 +317,9 @@ void TCBDataSet::Last() {
   Guard([&] {
     if (range_ && table_->TagKey()) {
       const std::string high = range_->numeric ? FloatToStr(range_->high_number, ".") : range_->high;
-      int r = table_->Seek(high);
-      while (r == 0) r = table_->SeekNext(high);
-      if (r == 3) table_->Bottom();
+      engine::SeekResult r = table_->Seek(high);
+      while (r == engine::kSeekFound) r = table_->SeekNext(high);
+      if (r == engine::kSeekEof) table_->Bottom();
       else table_->Skip(-1);
     } else {
       table_->Bottom();
@@ -590,9 +590,9 @@ bool TCBDataSet::FindKey(const std::string& key) {
   last_key_ = KeyBytes(key);
   const uint32_t from = RecNo();
   bool found = Guard([&] {
-    int r = table_->Seek(last_key_);
-    while (r != 2 && r != 3 && r != 5 && !Visible()) r = table_->SeekNext(last_key_);
-    return r != 2 && r != 3 && r != 5;
+    engine::SeekResult r = table_->Seek(last_key_);
+    while (!engine::KeyAbsent(r) && !Visible()) r = table_->SeekNext(last_key_);
+    return !engine::KeyAbsent(r);
   });
   if (found) {
     bof_ = eof_ = false;
@@ -611,9 +611,9 @@ bool TCBDataSet::FindNext() {
   RequireActive();
   const uint32_t from = RecNo();
   bool found = Guard([&] {
-    int r = table_->SeekNext(last_key_);
-    while (r != 2 && r != 3 && r != 5 && !Visible()) r = table_->SeekNext(last_key_);
-    return r != 2 && r != 3 && r != 5;
+    engine::SeekResult r = table_->SeekNext(last_key_);
+    while (!engine::KeyAbsent(r) && !Visible()) r = table_->SeekNext(last_key_);
+    return !engine::KeyAbsent(r);
   });
   if (found) {
     bof_ = eof_ = false;
@@ -818,7 +818,7 @@ void TCBDataSet::CreateIndex() {
   try {
     engine::Table::CreateIndex(database_->TablePath(table_name_), TagDefs);
   } catch (const EcbException& e) {
-    throw EcbException("CodeBase error \"" + std::to_string(e.code()) + "\"", e.code());
+    throw EcbException(engine::CodeErrorText(e.code()), e.code());
   }
 }
 

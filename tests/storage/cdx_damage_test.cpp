@@ -9,6 +9,7 @@
 
 #include "cdx_fixture.h"
 #include "storage/engine/cdx_format.h"
+#include "storage/engine/codes.h"
 
 namespace ks::test {
 namespace {
@@ -132,7 +133,7 @@ TEST(CdxDamage, EveryFaultIsReportedAsDamageOfTheFile) {
       ADD_FAILURE() << "no damage reported";
     } catch (const engine::CdxDamaged& e) {
       EXPECT_THAT(e.what(), ::testing::StartsWith("Ошибка чтения файла " + path.string()));
-      EXPECT_EQ(e.code(), -70);
+      EXPECT_EQ(e.code(), engine::kErrRead);
     }
   }
 }

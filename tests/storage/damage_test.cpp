@@ -11,6 +11,7 @@
 #include "base/keytext.h"
 #include "dataset_fixture.h"
 #include "storage/engine/cdx_format.h"
+#include "storage/engine/codes.h"
 #include "storage/openrepair.h"
 #include "storage/schema.h"
 #include "storage/schemalayout.h"
@@ -68,7 +69,7 @@ class Damage : public ::testing::Test {
       f();
       ADD_FAILURE() << "no error for " << file;
     } catch (const ECBReadFile& e) {
-      EXPECT_EQ(e.code(), -70);
+      EXPECT_EQ(e.code(), engine::kErrRead);
       EXPECT_EQ(std::string(e.what()).rfind("Ошибка чтения файла " + file.string(), 0), 0u) << e.what();
     }
   }

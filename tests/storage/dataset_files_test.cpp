@@ -16,6 +16,7 @@
 #include "base/userinterface.h"
 #include "dataset_fixture.h"
 #include "process_fixture.h"
+#include "storage/engine/codes.h"
 #include "storage/openrepair.h"
 
 namespace ks::test {
@@ -232,38 +233,38 @@ TEST_F(TableFiles, OpeningFailuresGiveTheEngineErrors) {
     int code;
     std::string message;
   } cases[] = {
-      {"no table", [&] { fs::remove(dbf); }, Kind::OpenTable, -64,
+      {"no table", [&] { fs::remove(dbf); }, Kind::OpenTable, engine::kErrNotFound,
        "DataBase File " + dbf.string() + " not found."},
-      {"no index", [&] { fs::remove(data() / "DOC.CDX"); }, Kind::OpenIndex, -64,
+      {"no index", [&] { fs::remove(data() / "DOC.CDX"); }, Kind::OpenIndex, engine::kErrNotFound,
        "Index File " + (data() / "DOC.CDX").string() + " not found."},
       {"table file cannot be opened",
        [&] {
          fs::remove(dbf);
          fs::create_directory(dbf);
        },
-       Kind::OpenFile, -60, "Ошибка открытия файла"},
+       Kind::OpenFile, engine::kErrOpen, "Ошибка открытия файла"},
       {"memo file cannot be opened",
        [&] {
          fs::remove(data() / "DOC.FPT");
          fs::create_directory(data() / "DOC.FPT");
        },
-       Kind::OpenFile, -60, "Ошибка открытия файла"},
+       Kind::OpenFile, engine::kErrOpen, "Ошибка открытия файла"},
       {"header of another kind",
        [&] {
          std::string bytes = ReadFile(dbf);
          bytes[0] = '\x7F';
          WriteFile(dbf, bytes);
        },
-       Kind::ReadFile, -70, "Ошибка чтения файла " + dbf.string()},
-      {"header cut short", [&] { WriteFile(dbf, ReadFile(dbf).substr(0, 20)); }, Kind::ReadFile, -70,
-       "Ошибка чтения файла " + dbf.string()},
+       Kind::ReadFile, engine::kErrRead, "Ошибка чтения файла " + dbf.string()},
+      {"header cut short", [&] { WriteFile(dbf, ReadFile(dbf).substr(0, 20)); }, Kind::ReadFile,
+       engine::kErrRead, "Ошибка чтения файла " + dbf.string()},
       {"field list without its end",
        [&] {
          std::string bytes = ReadFile(dbf);
          bytes[10] = '\x02';  // a record width the fields do not add up to
          WriteFile(dbf, bytes);
        },
-       Kind::ReadFile, -70, "Ошибка чтения файла " + dbf.string()},
+       Kind::ReadFile, engine::kErrRead, "Ошибка чтения файла " + dbf.string()},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.title);
@@ -327,14 +328,14 @@ TEST_F(TableFiles, ATableInUseIsNeitherReplacedNorReindexed) {
     ADD_FAILURE() << "replaced a table in use";
   } catch (const EcbException& e) {
     EXPECT_STREQ(e.what(), "Невозможно открыть в эксклюзивном режиме");
-    EXPECT_EQ(e.code(), -69);
+    EXPECT_EQ(e.code(), engine::kErrInUse);
   }
   try {
     ds->CreateIndex();
     ADD_FAILURE() << "rebuilt an index in use";
   } catch (const EcbException& e) {
     EXPECT_STREQ(e.what(), "CodeBase error \"-69\"");
-    EXPECT_EQ(e.code(), -69);
+    EXPECT_EQ(e.code(), engine::kErrInUse);
   }
   for (const std::string& f : files) EXPECT_EQ(ReadFile(data() / f), before[f]) << f;
   ASSERT_TRUE(user.Tell('c'));

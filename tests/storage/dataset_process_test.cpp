@@ -11,6 +11,7 @@
 #include "base/keytext.h"
 #include "dataset_fixture.h"
 #include "process_fixture.h"
+#include "storage/engine/codes.h"
 
 namespace ks::test {
 namespace {
@@ -261,7 +262,7 @@ TEST_F(DocProcesses, PackAndZapWaitForTheTableToBeFree) {
     ds->Pack();
     ADD_FAILURE() << "packed a table in use";
   } catch (const EcbException& e) {
-    EXPECT_EQ(e.code(), -69);
+    EXPECT_EQ(e.code(), engine::kErrInUse);
     EXPECT_STREQ(e.what(), "Упаковка таблицы: таблица DOC.DBF открыта другим пользователем");
   }
   EXPECT_THROW(ds->Zap(), EcbException);

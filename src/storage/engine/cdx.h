@@ -31,7 +31,7 @@
 //
 // Damage (a page that fails validation after one re-read, a pointer past
 // the end of file, a loop) throws CdxDamaged ("Ошибка чтения файла <path>:
-// <what>", code -70). Every offset, count and length read from the file is
+// <what>", code kErrRead). Every offset, count and length read from the file is
 // checked before use, and walks check that entries keep rising from page to
 // page, so damage never reads out of bounds or loops.
 #pragma once
@@ -44,6 +44,7 @@
 #include <vector>
 
 #include "base/errors.h"
+#include "storage/engine/codes.h"
 #include "storage/engine/file.h"
 
 namespace ks::engine {
@@ -73,13 +74,6 @@ struct CdxTagDesc {
   bool descending = false;
   KeyKind kind = KeyKind::Character;
   int key_length = 0;      // 1..240 for Character, 8 for Numeric
-};
-
-// Seek results, as the table layer expects them.
-enum SeekResult : int {
-  kSeekFound = 0,   // an entry whose key starts with the sought key
-  kSeekAfter = 2,   // positioned on the first entry after the key
-  kSeekEof = 3,     // no entry at or after the key
 };
 
 // A position in a tag: the entry's key and record number, plus a hint of
@@ -163,7 +157,7 @@ class CdxTag {
   // `key`, is equal (kSeekFound) or comes after it in logical order
   // (kSeekAfter); kSeekEof (and `pos` invalid) when there is none. A key
   // longer than the key length is cut; a Numeric key is the 8-byte form.
-  virtual int Seek(std::string_view key, CdxPosition& pos) = 0;
+  virtual SeekResult Seek(std::string_view key, CdxPosition& pos) = 0;
   // Whether (key, recno) is in the tag; positions on it when it is. Keys
   // shorter than the key length are padded (blanks, or 0x00 for Numeric).
   virtual bool Find(std::string_view key, uint32_t recno, CdxPosition& pos) = 0;

@@ -11,6 +11,7 @@
 #include "base/codepage.h"
 #include "base/rucase.h"
 #include "storage/engine/cdx_cache.h"
+#include "storage/engine/codes.h"
 #include "storage/engine/cdx_store.h"
 
 namespace ks::engine {
@@ -32,7 +33,7 @@ Store::Store(std::shared_ptr<File> file)
 Store::~Store() { PageCache::Instance().DropOwner(owner_); }
 
 void Store::Damaged(const std::string& what) const {
-  throw CdxDamaged("Ошибка чтения файла " + path_ + ": " + what, -70);
+  throw CdxDamaged("Ошибка чтения файла " + path_ + ": " + what, kErrRead);
 }
 
 // ---- Layout -------------------------------------------------------------------
@@ -42,7 +43,7 @@ Store::Layout Store::ReadLayout() {
   uint8_t buffer[kHeaderSize];
   const size_t got = file_->ReadAt(0, buffer, sizeof buffer);
   if (got < sizeof buffer || std::memcmp(buffer + kStampOffset, kStamp, sizeof kStamp) != 0)
-    throw CdxForeign("Файл индекса " + path_ + " создан другой программой", -64);
+    throw CdxForeign("Файл индекса " + path_ + " создан другой программой", kErrNotFound);
   if (std::string why = DecodeHeader(buffer, true, layout.directory); !why.empty()) Damaged("каталог тегов: " + why);
 
   TagImpl directory(*this, 0, CdxTagDesc{}, layout.directory);
@@ -122,7 +123,7 @@ void Store::Create(const std::vector<CdxTagDesc>& descs) {
   std::vector<Prepared> prepared;
   for (const CdxTagDesc& desc : descs) {
     auto bad = [&](const std::string& why) {
-      throw ECBOpenIndex("Неверное описание тега " + desc.name + ": " + why, -1);
+      throw ECBOpenIndex("Неверное описание тега " + desc.name + ": " + why, kErrFailed);
     };
     Prepared p;
     p.name = Utf8ToCp1251(RuUpper(desc.name));
@@ -232,7 +233,7 @@ void Store::LockForMissingPage() {
 }
 
 void Store::BeginWrite() {
-  if (file_->read_only()) throw EcbException("Файл " + path_ + " открыт только для чтения", -1);
+  if (file_->read_only()) throw EcbException("Файл " + path_ + " открыт только для чтения", kErrFailed);
   Sync();
   writing_ = true;
   dirty_ = false;
@@ -420,7 +421,7 @@ uint32_t Store::AllocateAtEnd(uint32_t bytes) {
   if (alloc_end_ == 0) alloc_end_ = std::max<uint64_t>((file_->Size() + kPageSize - 1) / kPageSize * kPageSize, kHeaderSize);
   const uint64_t offset = alloc_end_;
   if (offset + bytes >= kNoPage - kPageSize)
-    throw EcbException("Файл индекса " + path_ + " превысил допустимый размер", -1);
+    throw EcbException("Файл индекса " + path_ + " превысил допустимый размер", kErrFailed);
   alloc_end_ = offset + bytes;
   return uint32_t(offset);
 }

@@ -136,7 +136,7 @@ class TagImpl final : public CdxTag {
   bool Last(CdxPosition& pos) override;
   bool Next(CdxPosition& pos) override;
   bool Prev(CdxPosition& pos) override;
-  int Seek(std::string_view key, CdxPosition& pos) override;
+  SeekResult Seek(std::string_view key, CdxPosition& pos) override;
   bool Find(std::string_view key, uint32_t recno, CdxPosition& pos) override;
   bool Insert(std::string_view key, uint32_t recno) override;
   bool Remove(std::string_view key, uint32_t recno) override;

@@ -218,7 +218,7 @@ bool TagImpl::Move(CdxPosition& pos, bool forward) {
 bool TagImpl::Next(CdxPosition& pos) { return Move(pos, true); }
 bool TagImpl::Prev(CdxPosition& pos) { return Move(pos, false); }
 
-int TagImpl::Seek(std::string_view key, CdxPosition& pos) {
+SeekResult TagImpl::Seek(std::string_view key, CdxPosition& pos) {
   const size_t n = std::min(key.size(), size_t(key_length_));
   const auto* sought = reinterpret_cast<const uint8_t*>(key.data());
   Cursor c;

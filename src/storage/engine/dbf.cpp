@@ -6,6 +6,7 @@
 #include "base/clock.h"
 #include "base/date.h"
 #include "base/rucase.h"
+#include "storage/engine/codes.h"
 
 namespace ks::engine {
 namespace {
@@ -36,7 +37,7 @@ DbfFile::DbfFile(std::shared_ptr<File> file) : file_(std::move(file)) { ReadHead
 void DbfFile::ReadHeader() {
   const std::string damaged = "Ошибка чтения файла " + file_->path().string();
   uint8_t h[32];
-  if (file_->ReadAt(0, h, 32) != 32) throw ECBReadFile(damaged, -70);
+  if (file_->ReadAt(0, h, 32) != 32) throw ECBReadFile(damaged, kErrRead);
   version_ = h[0];
   count_ = Get32(h + 4);
   header_size_ = Get16(h + 8);
@@ -45,11 +46,11 @@ void DbfFile::ReadHeader() {
   static constexpr uint8_t kKnown[] = {0x03, 0x83, 0xF5, 0x30, 0x31, 0x8B, 0x43, 0xE5};
   if (std::find(std::begin(kKnown), std::end(kKnown), version_) == std::end(kKnown) ||
       header_size_ < 33 || record_width_ < 1)
-    throw ECBReadFile(damaged, -70);
+    throw ECBReadFile(damaged, kErrRead);
 
   std::string header(header_size_, '\0');
   if (file_->ReadAt(0, header.data(), header_size_) != header_size_)
-    throw DbfTruncated(damaged, -70);
+    throw DbfTruncated(damaged, kErrRead);
   fields_.clear();
   int offset = 1;
   for (size_t pos = 32; pos + 32 <= header_size_ && header[pos] != 0x0D; pos += 32) {
@@ -67,13 +68,13 @@ void DbfFile::ReadHeader() {
     f.offset = offset;
     offset += f.width;
     if (f.name.empty() || f.width == 0 || fields_.size() >= kMaxFields)
-      throw ECBReadFile(damaged, -70);
+      throw ECBReadFile(damaged, kErrRead);
     fields_.push_back(std::move(f));
   }
   if (fields_.empty() || static_cast<uint32_t>(offset) != record_width_)
-    throw ECBReadFile(damaged, -70);
+    throw ECBReadFile(damaged, kErrRead);
   const uint64_t needed = header_size_ + uint64_t{count_} * record_width_;
-  if (file_->Size() < needed) throw DbfTruncated(damaged, -70);
+  if (file_->Size() < needed) throw DbfTruncated(damaged, kErrRead);
 }
 
 void DbfFile::Layout(std::vector<DbfField>& fields) {
@@ -144,7 +145,7 @@ void DbfFile::ReadRecord(uint32_t recno, std::string& buf) const {
   buf.resize(record_width_);
   const uint64_t offset = header_size_ + uint64_t{recno - 1} * record_width_;
   if (recno == 0 || file_->ReadAt(offset, buf.data(), record_width_) != record_width_)
-    throw ECBReadFile("Ошибка чтения файла " + file_->path().string(), -70);
+    throw ECBReadFile("Ошибка чтения файла " + file_->path().string(), kErrRead);
 }
 
 void DbfFile::WriteRecord(uint32_t recno, std::string_view buf) {

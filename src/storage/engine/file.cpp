@@ -10,6 +10,7 @@
 #include <thread>
 
 #include "base/errors.h"
+#include "storage/engine/codes.h"
 
 namespace ks::engine {
 namespace {
@@ -88,7 +89,7 @@ size_t File::ReadAt(uint64_t offset, void* buffer, size_t n) const {
     const ssize_t r = ::pread(fd_, p + done, n - done, static_cast<off_t>(offset + done));
     if (r < 0) {
       if (errno == EINTR) continue;
-      throw ECBReadFile("Ошибка чтения файла " + path_.string() + ": " + ErrnoText(), -70);
+      throw ECBReadFile("Ошибка чтения файла " + path_.string() + ": " + ErrnoText(), kErrRead);
     }
     if (r == 0) break;
     done += static_cast<size_t>(r);
@@ -98,7 +99,7 @@ size_t File::ReadAt(uint64_t offset, void* buffer, size_t n) const {
 
 void File::ReadExactAt(uint64_t offset, void* buffer, size_t n) const {
   if (ReadAt(offset, buffer, n) != n)
-    throw ECBReadFile("Ошибка чтения файла " + path_.string(), -70);
+    throw ECBReadFile("Ошибка чтения файла " + path_.string(), kErrRead);
 }
 
 void File::WriteAt(uint64_t offset, const void* buffer, size_t n) {
@@ -108,7 +109,7 @@ void File::WriteAt(uint64_t offset, const void* buffer, size_t n) {
     const ssize_t w = ::pwrite(fd_, p + done, n - done, static_cast<off_t>(offset + done));
     if (w < 0) {
       if (errno == EINTR) continue;
-      throw EcbException("Ошибка записи в файл " + path_.string() + ": " + ErrnoText(), -1);
+      throw EcbException("Ошибка записи в файл " + path_.string() + ": " + ErrnoText(), kErrFailed);
     }
     done += static_cast<size_t>(w);
   }
@@ -116,13 +117,13 @@ void File::WriteAt(uint64_t offset, const void* buffer, size_t n) {
 
 uint64_t File::Size() const {
   struct stat st {};
-  if (::fstat(fd_, &st) != 0) throw ECBReadFile("Ошибка чтения файла " + path_.string(), -70);
+  if (::fstat(fd_, &st) != 0) throw ECBReadFile("Ошибка чтения файла " + path_.string(), kErrRead);
   return static_cast<uint64_t>(st.st_size);
 }
 
 void File::Truncate(uint64_t size) {
   if (::ftruncate(fd_, static_cast<off_t>(size)) != 0)
-    throw EcbException("Ошибка записи в файл " + path_.string() + ": " + ErrnoText(), -1);
+    throw EcbException("Ошибка записи в файл " + path_.string() + ": " + ErrnoText(), kErrFailed);
 }
 
 void File::Sync() { ::fsync(fd_); }

@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "base/errors.h"
+#include "storage/engine/codes.h"
 
 namespace ks::engine {
 namespace {
@@ -24,7 +25,7 @@ FptFile::FptFile(std::shared_ptr<File> file, File* lock_file)
     : file_(std::move(file)), lock_file_(lock_file) {
   uint8_t h[8];
   if (file_->ReadAt(0, h, 8) != 8)
-    throw ECBReadFile("Ошибка чтения файла " + file_->path().string(), -70);
+    throw ECBReadFile("Ошибка чтения файла " + file_->path().string(), kErrRead);
   block_size_ = static_cast<uint32_t>(h[6]) << 8 | h[7];
   if (block_size_ == 0) block_size_ = kDefaultBlockSize;  // some writers leave it 0
 }
@@ -49,9 +50,9 @@ std::string FptFile::Read(uint32_t block) const {
   const uint64_t size = file_->Size();
   uint8_t h[8];
   if (offset < kHeaderSize || offset + 8 > size || file_->ReadAt(offset, h, 8) != 8)
-    throw ECBReadFile(damaged, -70);
+    throw ECBReadFile(damaged, kErrRead);
   const uint32_t length = GetBE32(h + 4);
-  if (offset + 8 + length > size) throw ECBReadFile(damaged, -70);
+  if (offset + 8 + length > size) throw ECBReadFile(damaged, kErrRead);
   std::string data(length, '\0');
   file_->ReadExactAt(offset + 8, data.data(), length);
   return data;
@@ -60,7 +61,7 @@ std::string FptFile::Read(uint32_t block) const {
 uint32_t FptFile::Allocate(uint32_t blocks) {
   if (lock_file_ && !lock_file_->Lock(kLockMemo, LockMode::Exclusive, kLockTimeoutMs))
     throw EcbException("Файл примечаний " + file_->path().string() +
-                           " занят другим пользователем", -1);
+                           " занят другим пользователем", kErrFailed);
   uint8_t h[4];
   uint32_t next = 0;
   try {
@@ -76,7 +77,7 @@ uint32_t FptFile::Allocate(uint32_t blocks) {
     // Block numbers have 32 bits: a file (or a damaged pointer) at the end
     // of them takes no more memos rather than wrapping onto old ones.
     if (uint64_t{next} + blocks > UINT32_MAX)
-      throw EcbException("Файл примечаний " + file_->path().string() + " переполнен", -1);
+      throw EcbException("Файл примечаний " + file_->path().string() + " переполнен", kErrFailed);
     PutBE32(h, next + blocks);
     file_->WriteAt(0, h, 4);
   } catch (...) {

@@ -48,7 +48,7 @@ class ImageRecord : public IExprRecord {
 // Takes a lock of a file, waiting for it a while.
 void TakeLock(File& file, uint64_t offset, LockMode mode, const char* what) {
   if (!file.Lock(offset, mode, kLockTimeoutMs))
-    throw EcbException(std::string(what) + " " + file.path().filename().string() + " занята другим пользователем", -1);
+    throw EcbException(std::string(what) + " " + file.path().filename().string() + " занята другим пользователем", kErrFailed);
 }
 
 // Holds a lock of a file for a scope.
@@ -136,12 +136,12 @@ void Table::OpenFiles(const fs::path& path, const OpenOptions& options) {
   for (int attempt = 0;; ++attempt) {
     auto file = File::Open(path, options.read_only ? File::Mode::ReadOnly : File::Mode::ReadWrite);
     if (!file) {
-      if (!fs::exists(path)) throw ECBOpenTable("DataBase File " + path.string() + " not found.", -64);
-      throw ECBOpenFile("Ошибка открытия файла", -60);
+      if (!fs::exists(path)) throw ECBOpenTable("DataBase File " + path.string() + " not found.", kErrNotFound);
+      throw ECBOpenFile("Ошибка открытия файла", kErrOpen);
     }
     if (!file->Lock(kLockInUse, use, options.exclusive ? 0 : kLockTimeoutMs)) {
-      if (options.exclusive) throw EcbException("Невозможно открыть в эксклюзивном режиме", -69);
-      throw EcbException("Невозможно выполнить операцию, данные заняты другим пользователем", -69);
+      if (options.exclusive) throw EcbException("Невозможно открыть в эксклюзивном режиме", kErrInUse);
+      throw EcbException("Невозможно выполнить операцию, данные заняты другим пользователем", kErrInUse);
     }
     // A file replaced while we waited for the lock is opened again.
     if (file->StillAt(path)) {
@@ -154,13 +154,13 @@ void Table::OpenFiles(const fs::path& path, const OpenOptions& options) {
       break;
     }
     file->Unlock(kLockInUse, use);
-    if (attempt >= kOpenRetries) throw ECBOpenFile("Ошибка открытия файла", -60);
+    if (attempt >= kOpenRetries) throw ECBOpenFile("Ошибка открытия файла", kErrOpen);
   }
   try {
     if (dbf_->has_memo()) {
       const fs::path fpt = Sibling(path, ".fpt");
       auto memo = File::Open(fpt, options.read_only ? File::Mode::ReadOnly : File::Mode::ReadWrite);
-      if (!memo) throw ECBOpenFile("Ошибка открытия файла", -60);
+      if (!memo) throw ECBOpenFile("Ошибка открытия файла", kErrOpen);
       fpt_ = std::make_unique<FptFile>(memo, &dbf_->file());
     }
     // Only a table whose header says it has a production index opens one.
@@ -175,7 +175,7 @@ void Table::OpenFiles(const fs::path& path, const OpenOptions& options) {
 void Table::OpenIndexFile() {
   const fs::path cdx = Sibling(path_, ".cdx");
   auto file = File::Open(cdx, read_only_ ? File::Mode::ReadOnly : File::Mode::ReadWrite);
-  if (!file) throw ECBOpenIndex("Index File " + cdx.string() + " not found.", -64);
+  if (!file) throw ECBOpenIndex("Index File " + cdx.string() + " not found.", kErrNotFound);
   LockHold hold(dbf_->file(), kLockIndex, LockMode::Shared, "Индекс таблицы");
   index_ = CdxIndex::Open(file);
   const FieldSchema schema(dbf_->fields());
@@ -188,7 +188,7 @@ void Table::OpenIndexFile() {
       ct.key = Expression::Compile(Cp1251ToUtf8(desc.expression), schema);
       if (!desc.filter.empty()) ct.filter = Expression::Compile(Cp1251ToUtf8(desc.filter), schema);
     } catch (const ExprError& e) {
-      throw ECBOpenIndex("Index File " + cdx.string() + ": " + e.what(), -64);
+      throw ECBOpenIndex("Index File " + cdx.string() + ": " + e.what(), kErrNotFound);
     }
     tags_.push_back(std::move(ct));
   }
@@ -219,15 +219,15 @@ void Table::Create(const fs::path& dbf_path, const std::vector<DbfField>& fields
   // An existing table is cut only once no other program has it open.
   std::error_code ec;
   auto file = fs::exists(dbf_path, ec) ? File::Open(dbf_path) : File::Create(dbf_path);
-  if (!file) throw ECBOpenFile("Ошибка открытия файла", -61);
+  if (!file) throw ECBOpenFile("Ошибка открытия файла", kErrCreate);
   if (!file->TryLock(kLockInUse, LockMode::Exclusive))
-    throw EcbException("Невозможно открыть в эксклюзивном режиме", -69);
+    throw EcbException("Невозможно открыть в эксклюзивном режиме", kErrInUse);
   try {
     DbfFile::Create(*file, fields, DbfKind::Fox30,
                     static_cast<uint8_t>((tags.empty() ? 0 : 1) | (memo ? 2 : 0)));
     if (memo) {
       auto fpt = File::Create(fpt_path);
-      if (!fpt) throw ECBOpenFile("Ошибка открытия файла", -61);
+      if (!fpt) throw ECBOpenFile("Ошибка открытия файла", kErrCreate);
       FptFile::Create(*fpt);
     }
   } catch (...) {
@@ -255,7 +255,7 @@ void Table::CreateIndex(const fs::path& dbf_path, const std::vector<TagDef>& tag
   }
   const fs::path cdx_path = Sibling(dbf_path, ".cdx");
   auto cdx_file = File::Create(cdx_path);
-  if (!cdx_file) throw ECBOpenIndex("CodeBase error \"-60\"", -60);
+  if (!cdx_file) throw ECBOpenIndex(CodeErrorText(kErrOpen), kErrOpen);
   auto index = CdxIndex::Create(cdx_file, descs);
   index->BeginWrite();
   // One tag at a time, so that only one tag's keys are held: the records
@@ -302,7 +302,7 @@ bool Table::FixRecordCount(const fs::path& dbf_path) {
     const uint32_t width = h[10] | h[11] << 8;
     const uint64_t size = file->Size();
     if (width == 0 || header == 0 || size < header)
-      throw ECBReadFile("Ошибка чтения файла " + dbf_path.string(), -70);
+      throw ECBReadFile("Ошибка чтения файла " + dbf_path.string(), kErrRead);
     const uint32_t count = static_cast<uint32_t>((size - header) / width);
     uint8_t c[4];
     for (int i = 0; i < 4; ++i) c[i] = static_cast<uint8_t>(count >> (8 * i));
@@ -519,32 +519,32 @@ std::string Table::SeekKey(std::string_view key) const {
   }
 }
 
-int Table::Seek(std::string_view key) {
-  if (tag_ < 0) return 3;
+SeekResult Table::Seek(std::string_view key) {
+  if (tag_ < 0) return kSeekEof;
   const std::string k = SeekKey(key);
   CdxPosition pos;
-  const int result = ReadIndex([&] { return tags_[tag_].tag->Seek(k, pos); });
+  const SeekResult result = ReadIndex([&] { return tags_[tag_].tag->Seek(k, pos); });
   if (result == kSeekEof) {
     SetEof();
-    return 3;
+    return kSeekEof;
   }
   pos_ = std::move(pos);
   LoadRecord(pos_.recno);
   return result;
 }
 
-int Table::SeekNext(std::string_view key) {
-  if (tag_ < 0) return 3;
+SeekResult Table::SeekNext(std::string_view key) {
+  if (tag_ < 0) return kSeekEof;
   if (!pos_.valid) return Seek(key);
   const std::string k = SeekKey(key);
   CdxPosition pos = pos_;
   if (!ReadIndex([&] { return tags_[tag_].tag->Next(pos); })) {
     SetEof();
-    return 3;
+    return kSeekEof;
   }
   pos_ = std::move(pos);
   LoadRecord(pos_.recno);
-  return pos_.key.compare(0, k.size(), k) == 0 ? 0 : 2;
+  return pos_.key.compare(0, k.size(), k) == 0 ? kSeekFound : kSeekAfter;
 }
 
 void Table::Refresh() {
@@ -786,7 +786,7 @@ class Table::ExclusiveUse {
     table.RequireWritable();
     if (!file_.TryLock(kLockInUse, LockMode::Exclusive))
       throw EcbException(std::string(what) + ": таблица " + table.path_.filename().string() +
-                             " открыта другим пользователем", -69);
+                             " открыта другим пользователем", kErrInUse);
   }
   ~ExclusiveUse() { file_.Unlock(kLockInUse, LockMode::Exclusive); }
   ExclusiveUse(const ExclusiveUse&) = delete;
@@ -826,7 +826,7 @@ void Table::Pack() {
     new_fpt_path = fpt_->file().path();
     new_fpt_path += ".pack";
     new_fpt_file = File::Create(new_fpt_path);
-    if (!new_fpt_file) throw ECBOpenFile("Ошибка открытия файла", -61);
+    if (!new_fpt_file) throw ECBOpenFile("Ошибка открытия файла", kErrCreate);
     FptFile::Create(*new_fpt_file, fpt_->block_size());
     new_fpt = std::make_unique<FptFile>(new_fpt_file, nullptr);
   }

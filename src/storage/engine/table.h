@@ -7,7 +7,7 @@
 // Every write keeps the index whole: under the exclusive index lock the
 // record's stored image is read afresh, the old and new keys of every tag
 // are computed (a tag's FOR filter decides whether the record belongs to
-// it), unique tags are checked before anything is written (result 20 and
+// it), unique tags are checked before anything is written (kResultUnique and
 // nothing changed on a conflict), then the keys that changed are moved and
 // the record is written. The index changes reach the file when the write
 // ends, and a write that fails on the way drops them. Readers take the
@@ -24,15 +24,12 @@
 #include <vector>
 
 #include "storage/engine/cdx.h"
+#include "storage/engine/codes.h"
 #include "storage/engine/dbf.h"
 #include "storage/engine/expr.h"
 #include "storage/engine/fpt.h"
 
 namespace ks::engine {
-
-// Result codes the table layer relies on.
-inline constexpr int kResultOk = 0;
-inline constexpr int kResultUnique = 20;
 
 // A tag as the program defines it (texts UTF-8; names compared without case).
 struct TagDef {
@@ -54,7 +51,7 @@ class Table {
  public:
   // Opens the table; throws ECBOpenTable when the .dbf is missing,
   // ECBReadFile when it is damaged, ECBOpenIndex when the index is
-  // missing, foreign or damaged, and EcbException (-69) when an exclusive
+  // missing, foreign or damaged, and EcbException (kErrInUse) when an exclusive
   // open finds the table in use.
   static std::unique_ptr<Table> Open(const std::filesystem::path& dbf_path,
                                      const OpenOptions& options = {});
@@ -112,12 +109,13 @@ class Table {
   // Moves one entry forward or backward in the selected order; at the end
   // the cursor stays put and Eof (or Bof) is set.
   void Skip(int delta);
-  // Seek on the selected tag: 0 found, 2 positioned after the key, 3 end
-  // of file. Character keys are CP1251 bytes (shorter keys match as a
-  // prefix); numeric tags take the number as text, date tags DTOS text.
-  int Seek(std::string_view key);
-  // Seeks the next entry with the same key: 0, 2 or 3 as Seek.
-  int SeekNext(std::string_view key);
+  // Seek on the selected tag: kSeekFound, kSeekAfter (positioned after
+  // the key) or kSeekEof (also in natural order). Character keys are CP1251
+  // bytes (shorter keys match as a prefix); numeric tags take the number as
+  // text, date tags DTOS text.
+  SeekResult Seek(std::string_view key);
+  // Seeks the next entry with the same key, with the results of Seek.
+  SeekResult SeekNext(std::string_view key);
   // Re-reads the current record and the record count.
   void Refresh();
 
