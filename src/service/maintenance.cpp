@@ -23,8 +23,6 @@ namespace {
 
 constexpr size_t kCopyBlock = 65536;
 
-uint64_t HeaderSize(const TTableDef& table) { return 32 * uint64_t{table.fields.size()} + 296; }
-
 std::string FileError(const std::string& what, const fs::path& path) {
   return what + " " + path.string() + ": " + std::strerror(errno);
 }
@@ -87,17 +85,18 @@ void RepairTable(TFolderHold& hold, const TTableDef& table, const fs::path& dbf,
 
 std::string RepairedHeader(const TTableDef& table, uint32_t count, int today) {
   CheckFieldTypes(table);
+  const int flags = engine::kDbfFlagIndex | (table.HasMemo() ? engine::kDbfFlagMemo : 0);
   std::string header = engine::DbfFile::HeaderBytes(DbfFieldsOf(table), engine::DbfKind::Fox30,
-                                                    table.HasMemo() ? 3 : 1, count);
+                                                    static_cast<uint8_t>(flags), count);
   const YMD d = DecodeDate(today);
-  header[1] = static_cast<char>(d.year >= 2000 ? d.year - 2000 : d.year - 1900);
-  header[2] = static_cast<char>(d.month);
-  header[3] = static_cast<char>(d.day);
+  const int year_base = d.year >= 2000 ? 2000 : 1900;  // the repair counts the year from 2000 on
+  engine::DbfFile::SetHeaderDate(header, {static_cast<uint8_t>(d.year - year_base),
+                                          static_cast<uint8_t>(d.month), static_cast<uint8_t>(d.day)});
   return header;
 }
 
 uint32_t RepairedRecordCount(const TTableDef& table, uint64_t file_size) {
-  const uint64_t header = HeaderSize(table);
+  const uint64_t header = engine::DbfFile::HeaderSize(table.fields.size(), engine::DbfKind::Fox30);
   if (file_size <= header) return 0;
   const uint64_t count = (file_size - header) / static_cast<uint64_t>(RecordWidth(table));
   return static_cast<uint32_t>(std::min<uint64_t>(count, std::numeric_limits<uint32_t>::max()));

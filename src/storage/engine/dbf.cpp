@@ -23,11 +23,16 @@ void Put16(uint8_t* p, uint16_t v) {
 
 constexpr size_t kMaxFields = 2048;
 
+void PutDate(uint8_t* p, const DbfDate& date) {
+  p[0] = date.year;
+  p[1] = date.month;
+  p[2] = date.day;
+}
+
 void StampDate(uint8_t* p) {
   const YMD d = DecodeDate(Today());
-  p[0] = static_cast<uint8_t>(d.year - 1900);
-  p[1] = static_cast<uint8_t>(d.month);
-  p[2] = static_cast<uint8_t>(d.day);
+  PutDate(p, {static_cast<uint8_t>(d.year - 1900), static_cast<uint8_t>(d.month),
+             static_cast<uint8_t>(d.day)});
 }
 
 }  // namespace
@@ -85,12 +90,16 @@ void DbfFile::Layout(std::vector<DbfField>& fields) {
   }
 }
 
+size_t DbfFile::HeaderSize(size_t field_count, DbfKind kind) {
+  return kind == DbfKind::Fox30 ? 32 * field_count + 296 : 32 * field_count + 33;
+}
+
 std::string DbfFile::HeaderBytes(const std::vector<DbfField>& fields_in, DbfKind kind,
                                  uint8_t flags, uint32_t count) {
   std::vector<DbfField> fields = fields_in;
   Layout(fields);
   const size_t n = fields.size();
-  const size_t header = kind == DbfKind::Fox30 ? 32 * n + 296 : 32 * n + 33;
+  const size_t header = HeaderSize(n, kind);
   int width = 1;
   for (const DbfField& f : fields) width += f.width;
   std::string bytes(header, '\0');
@@ -114,6 +123,23 @@ std::string DbfFile::HeaderBytes(const std::vector<DbfField>& fields_in, DbfKind
   }
   h[32 + 32 * n] = 0x0D;
   return bytes;
+}
+
+void DbfFile::SetHeaderDate(std::string& header, const DbfDate& date) {
+  PutDate(reinterpret_cast<uint8_t*>(header.data()) + 1, date);
+}
+
+bool DbfFile::CountWholeRecords(File& file) {
+  uint8_t h[12];
+  file.ReadExactAt(0, h, sizeof h);
+  const uint32_t header = Get16(h + 8);
+  const uint32_t width = Get16(h + 10);
+  const uint64_t size = file.Size();
+  if (width == 0 || header == 0 || size < header) return false;
+  uint8_t count[4];
+  Put32(count, static_cast<uint32_t>((size - header) / width));
+  file.WriteAt(4, count, 4);
+  return true;
 }
 
 void DbfFile::Create(File& file, const std::vector<DbfField>& fields, DbfKind kind,
@@ -148,6 +174,11 @@ void DbfFile::ReadRecord(uint32_t recno, std::string& buf) const {
     throw ECBReadFile("Ошибка чтения файла " + file_->path().string(), kErrRead);
 }
 
+void DbfFile::ReadRecords(uint32_t first, uint32_t n, std::string& buf) const {
+  buf.resize(size_t{n} * record_width_);
+  file_->ReadExactAt(header_size_ + uint64_t{first - 1} * record_width_, buf.data(), buf.size());
+}
+
 void DbfFile::WriteRecord(uint32_t recno, std::string_view buf) {
   file_->WriteAt(header_size_ + uint64_t{recno - 1} * record_width_, buf.data(), record_width_);
 }
@@ -180,6 +211,11 @@ void DbfFile::Truncate(uint32_t count) {
   file_->WriteAt(end, &eof, 1);
   file_->Truncate(end + 1);
   WriteCount(count);
+}
+
+void DbfFile::WriteFlags(uint8_t flags) {
+  file_->WriteAt(28, &flags, 1);
+  flags_ = flags;
 }
 
 }  // namespace ks::engine

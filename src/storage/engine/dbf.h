@@ -21,6 +21,7 @@
 // append that grows it runs under the header lock (file.h).
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -45,6 +46,17 @@ enum class DbfKind {
   DBase3,   // version 0x03, header 32n+33, no memo (bank exports)
 };
 
+// Table flags (byte 28).
+inline constexpr uint8_t kDbfFlagIndex = 1;  // the table has a production index
+inline constexpr uint8_t kDbfFlagMemo = 2;   // the table has a memo file
+
+// The date of the last update as bytes 1..3 hold it.
+struct DbfDate {
+  uint8_t year = 0;  // years since 1900 as this module writes it
+  uint8_t month = 0;
+  uint8_t day = 0;
+};
+
 // The .dbf is shorter than its header and records claim.
 class DbfTruncated : public ECBReadFile {
  public:
@@ -62,9 +74,18 @@ class DbfFile {
                      uint8_t flags);
   // Record offsets and width for field definitions (offset 1 onwards).
   static void Layout(std::vector<DbfField>& fields);
-  // The header bytes of a table (everything before the first record).
+  // The size of the header of a table with `field_count` fields.
+  static size_t HeaderSize(size_t field_count, DbfKind kind);
+  // The header bytes of a table (everything before the first record),
+  // dated today.
   static std::string HeaderBytes(const std::vector<DbfField>& fields, DbfKind kind,
                                  uint8_t flags, uint32_t count);
+  // Sets the date of header bytes made by HeaderBytes.
+  static void SetHeaderDate(std::string& header, const DbfDate& date);
+  // Sets the record count of a table file to the whole records it holds
+  // after its header (bytes 4..7 only: the date stays as it was). False,
+  // changing nothing, when the header's sizes cannot be right.
+  static bool CountWholeRecords(File& file);
 
   File& file() { return *file_; }
   const std::shared_ptr<File>& shared_file() const { return file_; }
@@ -86,6 +107,9 @@ class DbfFile {
   // Reads record n (1-based) into buf (record_width bytes). Throws
   // ECBReadFile when the record lies beyond the end of the file.
   void ReadRecord(uint32_t recno, std::string& buf) const;
+  // Reads `n` records from `first` on into buf (n * record_width bytes);
+  // throws ECBReadFile when the file ends before them.
+  void ReadRecords(uint32_t first, uint32_t n, std::string& buf) const;
   void WriteRecord(uint32_t recno, std::string_view buf);
   void WriteDeletedFlag(uint32_t recno, bool deleted);
 
@@ -93,6 +117,8 @@ class DbfFile {
   uint32_t AppendRecord(std::string_view buf);
   // Sets the count (zap, pack), truncating the file after the records.
   void Truncate(uint32_t count);
+  // Writes the table flags (kDbfFlagIndex, kDbfFlagMemo).
+  void WriteFlags(uint8_t flags);
 
  private:
   void ReadHeader();

@@ -164,7 +164,7 @@ void Table::OpenFiles(const fs::path& path, const OpenOptions& options) {
       fpt_ = std::make_unique<FptFile>(memo, &dbf_->file());
     }
     // Only a table whose header says it has a production index opens one.
-    if (options.open_index && (dbf_->flags() & 1)) OpenIndexFile();
+    if (options.open_index && (dbf_->flags() & kDbfFlagIndex)) OpenIndexFile();
   } catch (...) {
     dbf_->file().Unlock(kLockInUse, use);
     throw;
@@ -224,7 +224,7 @@ void Table::Create(const fs::path& dbf_path, const std::vector<DbfField>& fields
     throw EcbException("Невозможно открыть в эксклюзивном режиме", kErrInUse);
   try {
     DbfFile::Create(*file, fields, DbfKind::Fox30,
-                    static_cast<uint8_t>((tags.empty() ? 0 : 1) | (memo ? 2 : 0)));
+                    static_cast<uint8_t>((tags.empty() ? 0 : kDbfFlagIndex) | (memo ? kDbfFlagMemo : 0)));
     if (memo) {
       auto fpt = File::Create(fpt_path);
       if (!fpt) throw ECBOpenFile("Ошибка открытия файла", kErrCreate);
@@ -268,9 +268,7 @@ void Table::CreateIndex(const fs::path& dbf_path, const std::vector<TagDef>& tag
     std::vector<std::pair<std::string, uint32_t>> list;
     for (uint32_t first = 1; first <= count; first += per_read) {
       const uint32_t n = std::min(per_read, count - first + 1);
-      chunk.resize(size_t{n} * width);
-      table->dbf_->file().ReadExactAt(table->dbf_->header_size() + uint64_t{first - 1} * width, chunk.data(),
-                                      chunk.size());
+      table->dbf_->ReadRecords(first, n, chunk);
       for (uint32_t k = 0; k < n; ++k) {
         const ImageRecord rec(std::string_view(chunk).substr(size_t{k} * width, width), first + k);
         if (compiled[i].filter && !compiled[i].filter->EvaluateBool(rec)) continue;
@@ -287,8 +285,7 @@ void Table::CreateIndex(const fs::path& dbf_path, const std::vector<TagDef>& tag
   index->EndWrite();
   cdx_file->Sync();
   // Mark the table as having a production index.
-  uint8_t flags = table->dbf_->flags() | 1;
-  table->dbf_->file().WriteAt(28, &flags, 1);
+  table->dbf_->WriteFlags(table->dbf_->flags() | kDbfFlagIndex);
 }
 
 bool Table::FixRecordCount(const fs::path& dbf_path) {
@@ -296,17 +293,8 @@ bool Table::FixRecordCount(const fs::path& dbf_path) {
   if (!file) return false;
   if (!file->TryLock(kLockInUse, LockMode::Exclusive)) return false;
   try {
-    uint8_t h[12];
-    file->ReadExactAt(0, h, sizeof h);
-    const uint32_t header = h[8] | h[9] << 8;
-    const uint32_t width = h[10] | h[11] << 8;
-    const uint64_t size = file->Size();
-    if (width == 0 || header == 0 || size < header)
+    if (!DbfFile::CountWholeRecords(*file))
       throw ECBReadFile("Ошибка чтения файла " + dbf_path.string(), kErrRead);
-    const uint32_t count = static_cast<uint32_t>((size - header) / width);
-    uint8_t c[4];
-    for (int i = 0; i < 4; ++i) c[i] = static_cast<uint8_t>(count >> (8 * i));
-    file->WriteAt(4, c, 4);
     file->Sync();
   } catch (...) {
     file->Unlock(kLockInUse, LockMode::Exclusive);
