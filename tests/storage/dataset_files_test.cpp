@@ -290,6 +290,29 @@ TEST_F(TableFiles, OpeningFailuresGiveTheEngineErrors) {
   }
 }
 
+// An object of the program that fails to open a table (here: its index is
+// gone) gives back only its own hold of the table: the object that has it
+// open still keeps other programs from taking it to themselves.
+TEST_F(TableFiles, AFailedOpenLeavesTheTableInUseByTheOpenObject) {
+  Create("DOC.DBF");
+  auto open = Open("DOC.DBF");
+  fs::remove(data() / "DOC.CDX");
+  EXPECT_THROW(Open("DOC.DBF"), ECBOpenIndex);
+  const fs::path dbf = data() / "DOC.DBF";
+  Worker other([&](Worker&) {
+    engine::OpenOptions options;
+    options.open_index = false;
+    options.exclusive = true;
+    try {
+      engine::Table::Open(dbf, options);
+      return 1;  // took a table another program has open
+    } catch (const EcbException& e) {
+      return e.code() == engine::kErrInUse ? 0 : 2;
+    }
+  });
+  EXPECT_EQ(other.Wait(), 0);
+}
+
 // The program's open wrapper shows a table that cannot be found in an error
 // box and passes the error on.
 TEST_F(TableFiles, OpenWithRepairReportsAMissingTable) {

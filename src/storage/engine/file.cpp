@@ -8,6 +8,7 @@
 #include <chrono>
 #include <cstring>
 #include <thread>
+#include <utility>
 
 #include "base/errors.h"
 #include "storage/engine/codes.h"
@@ -194,6 +195,31 @@ bool File::LockedByOther(uint64_t offset) const {
   fl.l_len = 1;
   if (::fcntl(fd_, F_OFD_GETLK, &fl) != 0) return false;
   return fl.l_type != F_UNLCK;
+}
+
+HeldLock HeldLock::Try(File& file, uint64_t offset, LockMode mode) {
+  return file.TryLock(offset, mode) ? HeldLock(file, offset, mode) : HeldLock();
+}
+
+HeldLock HeldLock::Wait(File& file, uint64_t offset, LockMode mode, int timeout_ms) {
+  return file.Lock(offset, mode, timeout_ms) ? HeldLock(file, offset, mode) : HeldLock();
+}
+
+HeldLock::HeldLock(HeldLock&& other) noexcept
+    : file_(std::exchange(other.file_, nullptr)), offset_(other.offset_), mode_(other.mode_) {}
+
+HeldLock& HeldLock::operator=(HeldLock&& other) noexcept {
+  if (this != &other) {
+    Release();
+    file_ = std::exchange(other.file_, nullptr);
+    offset_ = other.offset_;
+    mode_ = other.mode_;
+  }
+  return *this;
+}
+
+void HeldLock::Release() {
+  if (file_) std::exchange(file_, nullptr)->Unlock(offset_, mode_);
 }
 
 int File::HeldCount(uint64_t offset) const {

@@ -102,4 +102,33 @@ class File {
   std::map<uint64_t, Holders> holders_;
 };
 
+// One hold of a lock of a File, released when the holder ends however the
+// scope ends (or when it is handed on by a move). An empty holder holds
+// nothing: a lock that was refused, or one handed on.
+class HeldLock {
+ public:
+  HeldLock() = default;
+  // Takes the lock, or gives an empty holder when it is refused.
+  static HeldLock Try(File& file, uint64_t offset, LockMode mode);
+  // As Try, waiting for the lock up to `timeout_ms` milliseconds.
+  static HeldLock Wait(File& file, uint64_t offset, LockMode mode, int timeout_ms);
+
+  ~HeldLock() { Release(); }
+  HeldLock(HeldLock&& other) noexcept;
+  HeldLock& operator=(HeldLock&& other) noexcept;
+  HeldLock(const HeldLock&) = delete;
+  HeldLock& operator=(const HeldLock&) = delete;
+
+  explicit operator bool() const { return file_ != nullptr; }
+  // Releases the lock now.
+  void Release();
+
+ private:
+  HeldLock(File& file, uint64_t offset, LockMode mode) : file_(&file), offset_(offset), mode_(mode) {}
+
+  File* file_ = nullptr;
+  uint64_t offset_ = 0;
+  LockMode mode_ = LockMode::Shared;
+};
+
 }  // namespace ks::engine

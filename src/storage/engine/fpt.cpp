@@ -59,32 +59,28 @@ std::string FptFile::Read(uint32_t block) const {
 }
 
 uint32_t FptFile::Allocate(uint32_t blocks) {
-  if (lock_file_ && !lock_file_->Lock(kLockMemo, LockMode::Exclusive, kLockTimeoutMs))
-    throw EcbException("Файл примечаний " + file_->path().string() +
-                           " занят другим пользователем", kErrFailed);
-  uint8_t h[4];
-  uint32_t next = 0;
-  try {
-    file_->ReadExactAt(0, h, 4);
-    next = GetBE32(h);
-    const uint32_t first = (kHeaderSize + block_size_ - 1) / block_size_;
-    if (next < first) next = first;
-    // Never hand out blocks that lie inside the file's current end: a
-    // pointer that lags behind the data (a damaged header) would overwrite
-    // other memos.
-    const uint64_t size_blocks = (file_->Size() + block_size_ - 1) / block_size_;
-    if (next < size_blocks) next = static_cast<uint32_t>(std::min<uint64_t>(size_blocks, UINT32_MAX));
-    // Block numbers have 32 bits: a file (or a damaged pointer) at the end
-    // of them takes no more memos rather than wrapping onto old ones.
-    if (uint64_t{next} + blocks > UINT32_MAX)
-      throw EcbException("Файл примечаний " + file_->path().string() + " переполнен", kErrFailed);
-    PutBE32(h, next + blocks);
-    file_->WriteAt(0, h, 4);
-  } catch (...) {
-    if (lock_file_) lock_file_->Unlock(kLockMemo, LockMode::Exclusive);
-    throw;
+  HeldLock hold;
+  if (lock_file_) {
+    hold = HeldLock::Wait(*lock_file_, kLockMemo, LockMode::Exclusive, kLockTimeoutMs);
+    if (!hold)
+      throw EcbException("Файл примечаний " + file_->path().string() + " занят другим пользователем", kErrFailed);
   }
-  if (lock_file_) lock_file_->Unlock(kLockMemo, LockMode::Exclusive);
+  uint8_t h[4];
+  file_->ReadExactAt(0, h, 4);
+  uint32_t next = GetBE32(h);
+  const uint32_t first = (kHeaderSize + block_size_ - 1) / block_size_;
+  if (next < first) next = first;
+  // Never hand out blocks that lie inside the file's current end: a
+  // pointer that lags behind the data (a damaged header) would overwrite
+  // other memos.
+  const uint64_t size_blocks = (file_->Size() + block_size_ - 1) / block_size_;
+  if (next < size_blocks) next = static_cast<uint32_t>(std::min<uint64_t>(size_blocks, UINT32_MAX));
+  // Block numbers have 32 bits: a file (or a damaged pointer) at the end
+  // of them takes no more memos rather than wrapping onto old ones.
+  if (uint64_t{next} + blocks > UINT32_MAX)
+    throw EcbException("Файл примечаний " + file_->path().string() + " переполнен", kErrFailed);
+  PutBE32(h, next + blocks);
+  file_->WriteAt(0, h, 4);
   return next;
 }
 

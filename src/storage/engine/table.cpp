@@ -45,28 +45,22 @@ class ImageRecord : public IExprRecord {
   uint32_t recno_;
 };
 
-// Takes a lock of a file, waiting for it a while.
-void TakeLock(File& file, uint64_t offset, LockMode mode, const char* what) {
-  if (!file.Lock(offset, mode, kLockTimeoutMs))
-    throw EcbException(std::string(what) + " " + file.path().filename().string() + " занята другим пользователем", kErrFailed);
+[[noreturn]] void ThrowBusy(const File& file, const char* what) {
+  throw EcbException(std::string(what) + " " + file.path().filename().string() + " занята другим пользователем",
+                     kErrFailed);
 }
 
-// Holds a lock of a file for a scope.
-class LockHold {
- public:
-  LockHold(File& file, uint64_t offset, LockMode mode, const char* what)
-      : file_(file), offset_(offset), mode_(mode) {
-    TakeLock(file_, offset_, mode_, what);
-  }
-  ~LockHold() { file_.Unlock(offset_, mode_); }
-  LockHold(const LockHold&) = delete;
-  LockHold& operator=(const LockHold&) = delete;
+// Takes a lock of a file, waiting for it a while.
+void TakeLock(File& file, uint64_t offset, LockMode mode, const char* what) {
+  if (!file.Lock(offset, mode, kLockTimeoutMs)) ThrowBusy(file, what);
+}
 
- private:
-  File& file_;
-  uint64_t offset_;
-  LockMode mode_;
-};
+// Holds a lock of a file for a scope, waiting for it a while.
+HeldLock HoldLock(File& file, uint64_t offset, LockMode mode, const char* what) {
+  HeldLock held = HeldLock::Wait(file, offset, mode, kLockTimeoutMs);
+  if (!held) ThrowBusy(file, what);
+  return held;
+}
 
 fs::path Sibling(const fs::path& dbf, const char* ext) {
   fs::path p = dbf;
@@ -131,44 +125,37 @@ std::unique_ptr<Table> Table::Open(const fs::path& dbf_path, const OpenOptions& 
 void Table::OpenFiles(const fs::path& path, const OpenOptions& options) {
   path_ = path;
   read_only_ = options.read_only;
-  exclusive_ = options.exclusive;
   const LockMode use = options.exclusive ? LockMode::Exclusive : LockMode::Shared;
+  // The in-use lock is the table's once the table is open; until then a
+  // failure releases it.
+  std::shared_ptr<File> file;
+  HeldLock in_use;
   for (int attempt = 0;; ++attempt) {
-    auto file = File::Open(path, options.read_only ? File::Mode::ReadOnly : File::Mode::ReadWrite);
+    file = File::Open(path, options.read_only ? File::Mode::ReadOnly : File::Mode::ReadWrite);
     if (!file) {
       if (!fs::exists(path)) throw ECBOpenTable("DataBase File " + path.string() + " not found.", kErrNotFound);
       throw ECBOpenFile("Ошибка открытия файла", kErrOpen);
     }
-    if (!file->Lock(kLockInUse, use, options.exclusive ? 0 : kLockTimeoutMs)) {
+    in_use = HeldLock::Wait(*file, kLockInUse, use, options.exclusive ? 0 : kLockTimeoutMs);
+    if (!in_use) {
       if (options.exclusive) throw EcbException("Невозможно открыть в эксклюзивном режиме", kErrInUse);
       throw EcbException("Невозможно выполнить операцию, данные заняты другим пользователем", kErrInUse);
     }
     // A file replaced while we waited for the lock is opened again.
-    if (file->StillAt(path)) {
-      try {
-        dbf_ = std::make_unique<DbfFile>(file);
-      } catch (...) {
-        file->Unlock(kLockInUse, use);
-        throw;
-      }
-      break;
-    }
-    file->Unlock(kLockInUse, use);
+    if (file->StillAt(path)) break;
+    in_use.Release();
     if (attempt >= kOpenRetries) throw ECBOpenFile("Ошибка открытия файла", kErrOpen);
   }
-  try {
-    if (dbf_->has_memo()) {
-      const fs::path fpt = Sibling(path, ".fpt");
-      auto memo = File::Open(fpt, options.read_only ? File::Mode::ReadOnly : File::Mode::ReadWrite);
-      if (!memo) throw ECBOpenFile("Ошибка открытия файла", kErrOpen);
-      fpt_ = std::make_unique<FptFile>(memo, &dbf_->file());
-    }
-    // Only a table whose header says it has a production index opens one.
-    if (options.open_index && (dbf_->flags() & kDbfFlagIndex)) OpenIndexFile();
-  } catch (...) {
-    dbf_->file().Unlock(kLockInUse, use);
-    throw;
+  dbf_ = std::make_unique<DbfFile>(file);
+  if (dbf_->has_memo()) {
+    const fs::path fpt = Sibling(path, ".fpt");
+    auto memo = File::Open(fpt, options.read_only ? File::Mode::ReadOnly : File::Mode::ReadWrite);
+    if (!memo) throw ECBOpenFile("Ошибка открытия файла", kErrOpen);
+    fpt_ = std::make_unique<FptFile>(memo, &dbf_->file());
   }
+  // Only a table whose header says it has a production index opens one.
+  if (options.open_index && (dbf_->flags() & kDbfFlagIndex)) OpenIndexFile();
+  in_use_ = std::move(in_use);
   SetBof();
 }
 
@@ -176,7 +163,7 @@ void Table::OpenIndexFile() {
   const fs::path cdx = Sibling(path_, ".cdx");
   auto file = File::Open(cdx, read_only_ ? File::Mode::ReadOnly : File::Mode::ReadWrite);
   if (!file) throw ECBOpenIndex("Index File " + cdx.string() + " not found.", kErrNotFound);
-  LockHold hold(dbf_->file(), kLockIndex, LockMode::Shared, "Индекс таблицы");
+  const HeldLock hold = HoldLock(dbf_->file(), kLockIndex, LockMode::Shared, "Индекс таблицы");
   index_ = CdxIndex::Open(file);
   const FieldSchema schema(dbf_->fields());
   tags_.clear();
@@ -195,9 +182,8 @@ void Table::OpenIndexFile() {
 }
 
 Table::~Table() {
-  if (!dbf_) return;
   UnlockAll();
-  dbf_->file().Unlock(kLockInUse, exclusive_ ? LockMode::Exclusive : LockMode::Shared);
+  in_use_.Release();
 }
 
 void Table::Create(const fs::path& dbf_path, const std::vector<DbfField>& fields_in,
@@ -220,9 +206,9 @@ void Table::Create(const fs::path& dbf_path, const std::vector<DbfField>& fields
   std::error_code ec;
   auto file = fs::exists(dbf_path, ec) ? File::Open(dbf_path) : File::Create(dbf_path);
   if (!file) throw ECBOpenFile("Ошибка открытия файла", kErrCreate);
-  if (!file->TryLock(kLockInUse, LockMode::Exclusive))
-    throw EcbException("Невозможно открыть в эксклюзивном режиме", kErrInUse);
-  try {
+  {
+    const HeldLock use = HeldLock::Try(*file, kLockInUse, LockMode::Exclusive);
+    if (!use) throw EcbException("Невозможно открыть в эксклюзивном режиме", kErrInUse);
     DbfFile::Create(*file, fields, DbfKind::Fox30,
                     static_cast<uint8_t>((tags.empty() ? 0 : kDbfFlagIndex) | (memo ? kDbfFlagMemo : 0)));
     if (memo) {
@@ -230,11 +216,7 @@ void Table::Create(const fs::path& dbf_path, const std::vector<DbfField>& fields
       if (!fpt) throw ECBOpenFile("Ошибка открытия файла", kErrCreate);
       FptFile::Create(*fpt);
     }
-  } catch (...) {
-    file->Unlock(kLockInUse, LockMode::Exclusive);
-    throw;
   }
-  file->Unlock(kLockInUse, LockMode::Exclusive);
   if (!tags.empty()) CreateIndex(dbf_path, tags);
 }
 
@@ -291,16 +273,10 @@ void Table::CreateIndex(const fs::path& dbf_path, const std::vector<TagDef>& tag
 bool Table::FixRecordCount(const fs::path& dbf_path) {
   auto file = File::Open(dbf_path);
   if (!file) return false;
-  if (!file->TryLock(kLockInUse, LockMode::Exclusive)) return false;
-  try {
-    if (!DbfFile::CountWholeRecords(*file))
-      throw ECBReadFile("Ошибка чтения файла " + dbf_path.string(), kErrRead);
-    file->Sync();
-  } catch (...) {
-    file->Unlock(kLockInUse, LockMode::Exclusive);
-    throw;
-  }
-  file->Unlock(kLockInUse, LockMode::Exclusive);
+  const HeldLock use = HeldLock::Try(*file, kLockInUse, LockMode::Exclusive);
+  if (!use) return false;
+  if (!DbfFile::CountWholeRecords(*file)) throw ECBReadFile("Ошибка чтения файла " + dbf_path.string(), kErrRead);
+  file->Sync();
   return true;
 }
 
@@ -399,7 +375,7 @@ auto Table::ReadIndex(F&& read) -> decltype(read()) {
       // The file changed: read again under the lock.
     }
   }
-  LockHold hold(file, kLockIndex, LockMode::Shared, "Индекс таблицы");
+  const HeldLock hold = HoldLock(file, kLockIndex, LockMode::Shared, "Индекс таблицы");
   index_->BeginRead();
   return read();
 }
@@ -645,14 +621,14 @@ int Table::Append() {
   record_[0] = ' ';
   if (!index_) {
     StoreMemos();
-    LockHold header(dbf_->file(), kLockHeader, LockMode::Exclusive, "Таблица");
+    const HeldLock header = HoldLock(dbf_->file(), kLockHeader, LockMode::Exclusive, "Таблица");
     Stored(dbf_->AppendRecord(record_));
     return kResultOk;
   }
-  LockHold index_hold(dbf_->file(), kLockIndex, LockMode::Exclusive, "Индекс таблицы");
+  const HeldLock index_hold = HoldLock(dbf_->file(), kLockIndex, LockMode::Exclusive, "Индекс таблицы");
   // The header lock for the whole section: the record's number is known
   // before its keys are stored, and the record is written last.
-  LockHold header(dbf_->file(), kLockHeader, LockMode::Exclusive, "Таблица");
+  const HeldLock header = HoldLock(dbf_->file(), kLockHeader, LockMode::Exclusive, "Таблица");
   return InWriteSection([&] {
     const uint32_t recno = RecordCount() + 1;
     const auto keys = KeysOf(record_, recno);
@@ -682,7 +658,7 @@ int Table::Write() {
     dbf_->WriteRecord(recno_, record_);
     return kResultOk;
   }
-  LockHold index_hold(dbf_->file(), kLockIndex, LockMode::Exclusive, "Индекс таблицы");
+  const HeldLock index_hold = HoldLock(dbf_->file(), kLockIndex, LockMode::Exclusive, "Индекс таблицы");
   const int result = InWriteSection([&] {
     std::string stored;
     dbf_->ReadRecord(recno_, stored);
@@ -768,29 +744,23 @@ void Table::UnlockTable() { dbf_->file().Unlock(kLockTable, LockMode::Exclusive)
 
 // Holds the in-use lock exclusively for the length of a maintenance
 // operation, so that no other program opens the table while it changes.
-class Table::ExclusiveUse {
- public:
-  ExclusiveUse(Table& table, const char* what) : file_(table.dbf_->file()) {
-    table.RequireWritable();
-    if (!file_.TryLock(kLockInUse, LockMode::Exclusive))
-      throw EcbException(std::string(what) + ": таблица " + table.path_.filename().string() +
-                             " открыта другим пользователем", kErrInUse);
+HeldLock Table::HoldExclusiveUse(const char* what) {
+  RequireWritable();
+  HeldLock use = HeldLock::Try(dbf_->file(), kLockInUse, LockMode::Exclusive);
+  if (!use) {
+    throw EcbException(std::string(what) + ": таблица " + path_.filename().string() + " открыта другим пользователем",
+                       kErrInUse);
   }
-  ~ExclusiveUse() { file_.Unlock(kLockInUse, LockMode::Exclusive); }
-  ExclusiveUse(const ExclusiveUse&) = delete;
-  ExclusiveUse& operator=(const ExclusiveUse&) = delete;
-
- private:
-  File& file_;
-};
+  return use;
+}
 
 void Table::Zap() {
-  const ExclusiveUse use(*this, "Очистка таблицы");
+  const HeldLock use = HoldExclusiveUse("Очистка таблицы");
   UnlockAll();
   dbf_->Truncate(0);
   if (fpt_) FptFile::Create(fpt_->file(), fpt_->block_size());
   if (index_) {
-    LockHold hold(dbf_->file(), kLockIndex, LockMode::Exclusive, "Индекс таблицы");
+    const HeldLock hold = HoldLock(dbf_->file(), kLockIndex, LockMode::Exclusive, "Индекс таблицы");
     index_->BeginWrite();
     for (CompiledTag& ct : tags_) index_->BuildTag(ct.tag, {});
     index_->EndWrite();
@@ -799,7 +769,7 @@ void Table::Zap() {
 }
 
 void Table::Pack() {
-  const ExclusiveUse use(*this, "Упаковка таблицы");
+  const HeldLock use = HoldExclusiveUse("Упаковка таблицы");
   UnlockAll();
   // Live records move forward in place; memos are copied into a fresh memo
   // file that then replaces the old one's content.

@@ -183,7 +183,7 @@ class Table {
   // The stored form of a seek key for the selected tag.
   std::string SeekKey(std::string_view key) const;
   void RequireWritable() const;
-  class ExclusiveUse;
+  HeldLock HoldExclusiveUse(const char* what);
 
   struct CompiledTag {
     CdxTag* tag = nullptr;
@@ -193,8 +193,8 @@ class Table {
 
   std::filesystem::path path_;
   bool read_only_ = false;
-  bool exclusive_ = false;
   std::unique_ptr<DbfFile> dbf_;
+  HeldLock in_use_;  // shared, or exclusive for an exclusive open
   std::unique_ptr<FptFile> fpt_;
   std::unique_ptr<CdxIndex> index_;
   std::vector<CompiledTag> tags_;
