@@ -6,11 +6,11 @@
 #include <QTemporaryDir>
 
 #include "base/date.h"
-#include "forms/qttextmeasurer.h"
-#include "forms/reportoutput.h"
-#include "printing/prepare.h"
-#include "printing/standardfunctions.h"
-#include "printing/templateparser.h"
+#include "render/qttextmeasurer.h"
+#include "render/reportfiles.h"
+#include "printing/report/prepare.h"
+#include "printing/report/standardfunctions.h"
+#include "printing/report/templateparser.h"
 
 namespace {
 

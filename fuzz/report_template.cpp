@@ -4,11 +4,11 @@
 #include <cstdint>
 #include <string_view>
 
-#include "printing/dataset.h"
-#include "printing/prepare.h"
-#include "printing/standardfunctions.h"
+#include "printing/report/dataset.h"
+#include "printing/report/prepare.h"
+#include "printing/report/standardfunctions.h"
 #include "printing/templatelist.h"
-#include "printing/templateparser.h"
+#include "printing/report/templateparser.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   using namespace ks::report;

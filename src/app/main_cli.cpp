@@ -1,7 +1,7 @@
 // dokumentor-cli: the command-line tool over the same core.
 #include <iostream>
 
-#include "forms/cli_print.h"
+#include "app/cli_print.h"
 #include "shell/cli.h"
 #include "shell/cli_dicts.h"
 #include "shell/cli_money.h"

@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "dictionaries/dictgrid.h"
-#include "printing/dataset.h"
+#include "printing/report/dataset.h"
 #include "printing/ksdocument.h"
 #include "printing/printdevice.h"
 

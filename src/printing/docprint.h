@@ -10,7 +10,7 @@
 #include "documents/kinds.h"
 #include "printing/ksdocument.h"
 #include "printing/printdevice.h"
-#include "printing/reportvariables.h"
+#include "printing/report/reportvariables.h"
 
 namespace ks {
 

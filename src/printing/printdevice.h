@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "printing/dataset.h"
+#include "printing/report/dataset.h"
 #include "printing/ksdocument.h"
 #include "printing/templatelist.h"
 

@@ -7,8 +7,8 @@
 #include <filesystem>
 #include <string>
 
-#include "printing/pagemodel.h"
-#include "printing/textmeasure.h"
+#include "printing/report/pagemodel.h"
+#include "printing/report/textmeasure.h"
 
 namespace ks {
 

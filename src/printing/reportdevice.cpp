@@ -1,7 +1,7 @@
 #include "printing/reportdevice.h"
 
 #include "base/errors.h"
-#include "printing/templateparser.h"
+#include "printing/report/templateparser.h"
 
 namespace ks {
 namespace {

@@ -7,7 +7,7 @@
 
 #include "printing/printdevice.h"
 #include "printing/reportmodule.h"
-#include "printing/reporttemplate.h"
+#include "printing/report/reporttemplate.h"
 
 namespace ks {
 

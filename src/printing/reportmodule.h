@@ -13,14 +13,14 @@
 #include <optional>
 #include <string>
 
-#include "printing/dataset.h"
+#include "printing/report/dataset.h"
 #include "printing/ksdocument.h"
-#include "printing/prepare.h"
+#include "printing/report/prepare.h"
 #include "printing/printdevice.h"
 #include "printing/procprint.h"
 #include "printing/reportbackend.h"
-#include "printing/reportfunctions.h"
-#include "printing/reportvariables.h"
+#include "printing/report/reportfunctions.h"
+#include "printing/report/reportvariables.h"
 
 namespace ks {
 

@@ -5,7 +5,7 @@
 #include "base/keytext.h"
 #include "base/pathcase.h"
 #include "base/userinterface.h"
-#include "documents/base16.h"
+#include "base/base16.h"
 #include "storage/datamodules.h"
 #include "storage/openrepair.h"
 #include "storage/schemalayout.h"

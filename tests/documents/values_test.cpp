@@ -1,10 +1,8 @@
 // The small value types and conversions other parts share: the named-value
-// set, the rename record, key texts and the Base16 form.
+// set and key texts.
 #include <gtest/gtest.h>
 
 #include "base/errors.h"
-#include "documents/base16.h"
-#include "documents/changedef.h"
 #include "documents/keyvalue.h"
 #include "documents/varlist.h"
 
@@ -39,14 +37,6 @@ TEST(VarList, AssignCopiesAndClearEmpties) {
   EXPECT_EQ(b.Count(), 0);
 }
 
-TEST(ChangeDef, ChangeOnlyForAKnownEntryWithADifferentText) {
-  EXPECT_TRUE((TKSChangeDef{"Гвозди", "Гвозди 100", 1001}.IsChange()));
-  EXPECT_TRUE((TKSChangeDef{"гвозди", "Гвозди", 1001}.IsChange()));
-  EXPECT_FALSE((TKSChangeDef{"Гвозди", "Гвозди", 1001}.IsChange()));
-  EXPECT_FALSE((TKSChangeDef{"a", "b", 0}.IsChange()));
-  EXPECT_FALSE((TKSChangeDef{"a", "b"}.IsChange()));
-}
-
 TEST(KeyValue, VarToCBStr) {
   EXPECT_EQ(VarToCBStr(Value(), 4), "    ");
   EXPECT_EQ(VarToCBStr(Value::Empty(), 2), "  ");
@@ -64,25 +54,6 @@ TEST(KeyValue, VarToCBStr) {
   EXPECT_EQ(KeyText("ёлка", 6), "ЁЛКА  ");
   EXPECT_EQ(KeyText("Длинный текст", 7), "ДЛИННЫЙ");
   EXPECT_EQ(KeyNumber(42), "        42");
-}
-
-TEST(Base16, LettersLowNibbleFirst) {
-  EXPECT_EQ(Base16Encode("\x5C"), "MF");
-  EXPECT_EQ(Base16Encode(std::string("\x00\xFF", 2)), "AAPP");
-  const std::string bytes = {'\x00', '\x01', '\x7F', '\x80', '\xC0', '\xFF'};
-  EXPECT_EQ(Base16Decode(Base16Encode(bytes)), bytes);
-  EXPECT_EQ(Base16Decode(""), "");
-}
-
-TEST(Base16, BadTextIsRefused) {
-  for (const char* bad : {"MFA", "MZ", "mf", "M1"}) {
-    try {
-      Base16Decode(bad);
-      ADD_FAILURE() << bad;
-    } catch (const Exception& e) {
-      EXPECT_STREQ(e.what(), "Invalide Base16 source string");
-    }
-  }
 }
 
 }  // namespace

@@ -5,7 +5,7 @@
 #include "printing/dictprint.h"
 #include "printing/reportdevice.h"
 #include "printing/reportmodule.h"
-#include "printing/standardfunctions.h"
+#include "printing/report/standardfunctions.h"
 #include "reportfixture.h"
 #include "support/tempdir.h"
 

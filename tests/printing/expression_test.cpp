@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
-#include "printing/expression.h"
-#include "printing/reportfunctions.h"
-#include "printing/reportvariables.h"
-#include "printing/standardfunctions.h"
+#include "printing/report/expression.h"
+#include "printing/report/reportfunctions.h"
+#include "printing/report/reportvariables.h"
+#include "printing/report/standardfunctions.h"
 #include "reportfixture.h"
 
 namespace ks::report {

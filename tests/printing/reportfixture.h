@@ -7,10 +7,10 @@
 #include <string>
 #include <vector>
 
-#include "printing/dataset.h"
-#include "printing/prepare.h"
-#include "printing/standardfunctions.h"
-#include "printing/templateparser.h"
+#include "printing/report/dataset.h"
+#include "printing/report/prepare.h"
+#include "printing/report/standardfunctions.h"
+#include "printing/report/templateparser.h"
 
 namespace ks {
 // Values in test failure messages.

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "printing/textlayout.h"
+#include "printing/report/textlayout.h"
 
 namespace ks::report {
 namespace {

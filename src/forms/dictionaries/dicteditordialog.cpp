@@ -1,0 +1,44 @@
+#include "forms/dictionaries/dicteditordialog.h"
+
+#include "dictionaries/dicttables.h"
+#include "forms/widgets/guarded.h"
+#include "storage/cbdataset.h"
+
+namespace ks {
+
+TDictEditorDialog::TDictEditorDialog(TCBDataSet& dataset, QWidget* parent)
+    : QDialog(parent), dataset_(dataset) {}
+
+bool TDictEditorDialog::IsNew() const { return dataset_.State() == DataSetState::Insert; }
+
+void TDictEditorDialog::SetCaptionByState() {
+  if (const DictInfo* info = DictInfoOf(dataset_.TableName()))
+    setWindowTitle(QString::fromUtf8(IsNew() ? info->caption_new : info->caption_edit));
+}
+
+int64_t TDictEditorDialog::Run() {
+  uid_ = -1;
+  exec();
+  return uid_;
+}
+
+void TDictEditorDialog::accept() {
+  if (!ConfirmClose()) return;
+  const bool posted = RunGuarded([this] {
+    WriteFields();
+    dataset_.Post();
+    uid_ = dataset_.FieldByName("UID").AsInteger();
+  });
+  if (posted) QDialog::accept();
+}
+
+void TDictEditorDialog::reject() {
+  RunGuarded([this] {
+    Cancelled();
+    dataset_.Cancel();
+  });
+  uid_ = -1;
+  QDialog::reject();
+}
+
+}  // namespace ks

@@ -1,0 +1,52 @@
+#include "forms/widgets/numbercolors.h"
+
+#include <QCoreApplication>
+#include <QInputMethodEvent>
+#include <QTextCharFormat>
+
+#include "dictionaries/firmcard.h"
+
+namespace ks {
+namespace {
+
+const QColor kInvalid(Qt::red);
+const QColor kGroup(0, 128, 0);
+
+// Colours ranges of the edit's text through the input method's formats
+// (a line edit draws one format per range).
+void SetFormats(QLineEdit* edit, const std::vector<std::pair<int, int>>& ranges, const QColor& color) {
+  QList<QInputMethodEvent::Attribute> attributes;
+  for (const auto& [first, last] : ranges) {
+    QTextCharFormat format;
+    format.setForeground(color);
+    attributes << QInputMethodEvent::Attribute(QInputMethodEvent::TextFormat, first - edit->cursorPosition(),
+                                               last - first, format);
+  }
+  QInputMethodEvent event(QString(), attributes);
+  QCoreApplication::sendEvent(edit, &event);
+}
+
+void Show(QLineEdit* edit, NumberState state, const std::vector<std::pair<int, int>>& green) {
+  edit->setProperty("ksNumberState", state == NumberState::Invalid ? "invalid"
+                                     : state == NumberState::Valid ? "valid"
+                                                                   : "plain");
+  const int length = static_cast<int>(edit->text().size());
+  if (state == NumberState::Invalid) SetFormats(edit, {{0, length}}, kInvalid);
+  else SetFormats(edit, green, kGroup);
+}
+
+}  // namespace
+
+void ShowInnState(QLineEdit* edit) { Show(edit, InnState(edit->text().toStdString()), {}); }
+
+void ShowKppState(QLineEdit* edit) { Show(edit, KppState(edit->text().toStdString()), {}); }
+
+void ShowAccountState(QLineEdit* edit, const QString& bik, AccountKind kind) {
+  const AccountCheck check = CheckAccount(bik.toStdString(), edit->text().toStdString(), kind);
+  const NumberState state = check == AccountCheck::Invalid ? NumberState::Invalid
+                            : check == AccountCheck::Valid  ? NumberState::Valid
+                                                            : NumberState::Plain;
+  Show(edit, state, AccountHighlight(static_cast<int>(edit->text().size())));
+}
+
+}  // namespace ks
