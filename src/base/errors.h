@@ -31,10 +31,16 @@ class EConvertError : public Exception {
 };
 
 // A database error of the table layer ("Нарушение уникального индекса",
-// "Cannot modify a read-only dataset", "Field '%s' must have a value").
+// "Field '%s' must have a value").
 class EDatabaseError : public Exception {
  public:
   using Exception::Exception;
+};
+
+// A change refused because the dataset (or its table) is read-only.
+class EReadOnly : public EDatabaseError {
+ public:
+  EReadOnly() : EDatabaseError("Cannot modify a read-only dataset") {}
 };
 
 // Engine errors with the engine's last error code.

@@ -464,7 +464,7 @@ bool TCBDataSet::CanModify() const { return !(database_ && database_->ReadOnly()
 void TCBDataSet::Edit() {
   RequireActive();
   if (state_ == DataSetState::Edit || state_ == DataSetState::Insert) return;
-  if (!CanModify()) throw EDatabaseError("Cannot modify a read-only dataset");
+  engine::CheckWritable(CanModify());
   if (IsEmpty()) {
     Append();
     return;
@@ -485,7 +485,7 @@ void TCBDataSet::Edit() {
 
 void TCBDataSet::Append() {
   RequireActive();
-  if (!CanModify()) throw EDatabaseError("Cannot modify a read-only dataset");
+  engine::CheckWritable(CanModify());
   if (state_ != DataSetState::Browse) Cancel();
   if (BeforeAppend) BeforeAppend(*this);
   append_return_ = RecNo();
@@ -550,7 +550,7 @@ void TCBDataSet::Cancel() {
 
 void TCBDataSet::Delete() {
   RequireActive();
-  if (!CanModify()) throw EDatabaseError("Cannot modify a read-only dataset");
+  engine::CheckWritable(CanModify());
   if (state_ == DataSetState::Insert) {
     Cancel();
     return;
@@ -776,7 +776,7 @@ bool TCBDataSet::LocateStandard(const std::string& key_fields, const std::vector
 
 void TCBDataSet::Zap() {
   RequireActive();
-  if (!CanModify()) throw EDatabaseError("Cannot modify a read-only dataset");
+  engine::CheckWritable(CanModify());
   UnlockAll();
   Guard([&] { table_->Zap(); });
   First();
@@ -784,7 +784,7 @@ void TCBDataSet::Zap() {
 
 void TCBDataSet::Pack() {
   RequireActive();
-  if (!CanModify()) throw EDatabaseError("Cannot modify a read-only dataset");
+  engine::CheckWritable(CanModify());
   UnlockAll();
   Guard([&] { table_->Pack(); });
   First();

@@ -1,7 +1,7 @@
 // What a dataset lets a program do with a table's rows: Locate compares
 // typed values (nothing of a value can change what is searched for), a
-// read-only database refuses every change, and required fields keep a row
-// without a value out of the file.
+// read-only database or table refuses every change, and required fields
+// keep a row without a value out of the file.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -286,7 +286,7 @@ TEST_F(DataSetAccess, AReadOnlyDatabaseRefusesEveryChangeAndWritesNothing) {
       try {
         c.change(*d);
         ADD_FAILURE() << "changed a read-only table";
-      } catch (const EDatabaseError& e) {
+      } catch (const EReadOnly& e) {
         EXPECT_STREQ(e.what(), "Cannot modify a read-only dataset");
       }
       EXPECT_EQ(d->State(), DataSetState::Browse);
@@ -307,6 +307,41 @@ TEST_F(DataSetAccess, AReadOnlyDatabaseRefusesEveryChangeAndWritesNothing) {
   ds->FieldByName("NAME").SetAsString("Сидоров");
   ds->Post();
   EXPECT_TRUE(second->Locate("NAME", {Value("Сидоров")}));
+}
+
+// A table opened read-only (backups and bank files are read so) refuses
+// every change in the same words and leaves its files as they were.
+TEST_F(DataSetAccess, ATableOpenedReadOnlyRefusesEveryChange) {
+  const std::string dbf = ReadFile(folder_ / "T.DBF"), cdx = ReadFile(folder_ / "T.CDX"),
+                    fpt = ReadFile(folder_ / "T.FPT");
+  engine::OpenOptions options;
+  options.read_only = true;
+  auto table = engine::Table::Open(folder_ / "T.DBF", options);
+  const struct {
+    const char* title;
+    std::function<void(engine::Table&)> change;
+  } kChanges[] = {
+      {"AppendStart", [](engine::Table& t) { t.AppendStart(); }},
+      {"Append", [](engine::Table& t) { t.Append(); }},
+      {"Write", [](engine::Table& t) { t.Write(); }},
+      {"Delete", [](engine::Table& t) { t.Delete(); }},
+      {"Zap", [](engine::Table& t) { t.Zap(); }},
+      {"Pack", [](engine::Table& t) { t.Pack(); }},
+  };
+  for (const auto& c : kChanges) {
+    SCOPED_TRACE(c.title);
+    table->Go(1);
+    try {
+      c.change(*table);
+      ADD_FAILURE() << "changed a read-only table";
+    } catch (const EReadOnly& e) {
+      EXPECT_STREQ(e.what(), "Cannot modify a read-only dataset");
+    }
+  }
+  table.reset();
+  EXPECT_EQ(ReadFile(folder_ / "T.DBF"), dbf);
+  EXPECT_EQ(ReadFile(folder_ / "T.CDX"), cdx);
+  EXPECT_EQ(ReadFile(folder_ / "T.FPT"), fpt);
 }
 
 // ---- Required fields ----------------------------------------------------------------

@@ -570,8 +570,8 @@ void Table::StoreMemos() {
 
 // --- Writing -------------------------------------------------------------------------
 
-void Table::RequireWritable() const {
-  if (read_only_) throw EDatabaseError("Cannot modify a read-only dataset");
+void CheckWritable(bool writable) {
+  if (!writable) throw EReadOnly();
 }
 
 std::vector<std::optional<std::string>> Table::KeysOf(std::string_view image, uint32_t recno) const {
@@ -583,7 +583,7 @@ std::vector<std::optional<std::string>> Table::KeysOf(std::string_view image, ui
 }
 
 void Table::AppendStart() {
-  RequireWritable();
+  CheckWritable(!read_only_);
   record_ = BlankRecord(*dbf_);
   // Memo pointers of a new record start empty.
   for (size_t i = 0; i < dbf_->fields().size(); ++i)
@@ -616,7 +616,7 @@ int Table::InWriteSection(F&& change) {
 }
 
 int Table::Append() {
-  RequireWritable();
+  CheckWritable(!read_only_);
   if (!appending_) AppendStart();
   record_[0] = ' ';
   if (!index_) {
@@ -646,7 +646,7 @@ int Table::Append() {
 }
 
 int Table::Write() {
-  RequireWritable();
+  CheckWritable(!read_only_);
   if (appending_) return Append();
   if (recno_ == 0) return kResultOk;
   if (!index_) {
@@ -745,7 +745,7 @@ void Table::UnlockTable() { dbf_->file().Unlock(kLockTable, LockMode::Exclusive)
 // Holds the in-use lock exclusively for the length of a maintenance
 // operation, so that no other program opens the table while it changes.
 HeldLock Table::HoldExclusiveUse(const char* what) {
-  RequireWritable();
+  CheckWritable(!read_only_);
   HeldLock use = HeldLock::Try(dbf_->file(), kLockInUse, LockMode::Exclusive);
   if (!use) {
     throw EcbException(std::string(what) + ": таблица " + path_.filename().string() + " открыта другим пользователем",

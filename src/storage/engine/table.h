@@ -41,6 +41,10 @@ struct TagDef {
   bool operator==(const TagDef&) const = default;
 };
 
+// Throws EReadOnly unless `writable`: the one check before every change of
+// a table or dataset.
+void CheckWritable(bool writable);
+
 struct OpenOptions {
   bool read_only = false;
   bool open_index = true;   // open the production .cdx (a missing one fails)
@@ -182,7 +186,6 @@ class Table {
   void StoreMemos();
   // The stored form of a seek key for the selected tag.
   std::string SeekKey(std::string_view key) const;
-  void RequireWritable() const;
   HeldLock HoldExclusiveUse(const char* what);
 
   struct CompiledTag {
