@@ -20,6 +20,7 @@
 #include "forms/dictionaries/frmlinklist.h"
 #include "forms/main/frmmain.h"
 #include "forms/printing/qtreportbackend.h"
+#include "forms/widgets/guarded.h"
 #include "forms/widgets/qtui.h"
 #include "render/reportsetup.h"
 #include "forms/service/servicecommands.h"
@@ -36,23 +37,15 @@
 
 namespace {
 
-// Catches what a handler lets through and shows it in one place.
+// What a handler lets through goes to the program's one failure path.
 class Application : public QApplication {
  public:
   using QApplication::QApplication;
   bool notify(QObject* receiver, QEvent* event) override {
     try {
       return QApplication::notify(receiver, event);
-    } catch (const ks::EAbort&) {
-    } catch (const ks::ECBReadFile& e) {
-      if (!ks::ShowEmergencyWhileRunning()) ks::UI().ShowError(e.what());
-    } catch (const ks::EDatabaseError& e) {
-      const std::string text = e.what();
-      ks::UI().ShowError(text.find("Cannot modify a read-only dataset") != std::string::npos
-                             ? "Данные доступны только для чтения"
-                             : text);
-    } catch (const std::exception& e) {
-      ks::UI().ShowError(e.what());
+    } catch (...) {
+      ks::ReportFailure(std::current_exception());
     }
     return false;
   }
@@ -100,8 +93,8 @@ int main(int argc, char** argv) {
 
   try {
     LoadSettings(Kinds());
-  } catch (const std::exception& e) {
-    ui.ShowError(e.what());
+  } catch (...) {
+    ReportFailure(std::current_exception());
     return 1;
   }
 

@@ -23,6 +23,7 @@
 #include "shell/sheetorder.h"
 #include "shell/windowplacement.h"
 #include "ui_frmmain.h"
+#include "forms/widgets/guarded.h"
 #include "forms/widgets/qtconv.h"
 
 namespace ks {
@@ -292,8 +293,8 @@ void TfrmMain::closeEvent(QCloseEvent* event) {
     } catch (const EAbort&) {
       event->ignore();
       return;
-    } catch (const std::exception& e) {
-      UI().ShowError(e.what());
+    } catch (...) {
+      ReportFailure(std::current_exception());
     }
     closing_done_ = true;
   }

@@ -4,6 +4,7 @@
 #include <QScrollBar>
 #include <QStyle>
 
+#include "base/userinterface.h"
 #include "forms/widgets/guarded.h"
 #include "forms/printing/pageview.h"
 #include "forms/printing/qtreportbackend.h"

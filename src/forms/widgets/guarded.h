@@ -1,22 +1,25 @@
-// Runs a button's work: a failure is shown in the error box and the window
-// stays as it is; a silent abort shows nothing.
+// The program's one failure path: every exception that reaches a window,
+// from a button's work or through the application's event handler, is
+// shown here. A silent abort shows nothing; a table that cannot be read
+// opens the damage dialog (over the main window; a plain box before it
+// exists); a change to read-only data says so in Russian; every other
+// failure shows its message.
 #pragma once
 
 #include <exception>
 
-#include "base/errors.h"
-#include "base/userinterface.h"
-
 namespace ks {
 
+void ReportFailure(std::exception_ptr failure);
+
+// Runs a button's work; a failure is reported and the window stays as it is.
 template <typename F>
 bool RunGuarded(F&& work) {
   try {
     work();
     return true;
-  } catch (const EAbort&) {
-  } catch (const std::exception& e) {
-    UI().ShowError(e.what());
+  } catch (...) {
+    ReportFailure(std::current_exception());
   }
   return false;
 }
