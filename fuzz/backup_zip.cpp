@@ -1,6 +1,6 @@
 // Backup archives from arbitrary bytes: the entries checked, extracted into
 // a staging folder and every table opened there, as a restore does before
-// it replaces anything. Only the system's own refusals may come out; a
+// it replaces anything. Only the program's own refusals may come out; a
 // crash, a hang or a file written outside the staging folder is a finding.
 #include <cstdint>
 #include <cstdlib>
@@ -42,7 +42,7 @@ class SilentUI : public ks::IUserInterface {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  // The archive beside a staging folder, in memory when the system offers
+  // The archive beside a staging folder, in memory when the machine offers
   // it (the extraction syncs every file).
   static const ks::fuzz::ScratchDir scratch(
       "backup", fs::is_directory("/dev/shm") ? fs::path("/dev/shm") : fs::temp_directory_path());

@@ -1,6 +1,6 @@
 // Reads the input as a bank directory the user chose: its first byte says
 // whether it stands as an ED807 message, a DBF table or a ZIP archive. A
-// directory is either refused with the system's message or read whole, and
+// directory is either refused with the program's message or read whole, and
 // every value read fits its BANK field.
 
 #include <cstdint>

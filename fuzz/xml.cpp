@@ -1,4 +1,4 @@
-// Parses the input as a Windows-1251 XML file of the system's document
+// Parses the input as a Windows-1251 XML file of the program's document
 // model. A document that parsed must write and read back; from then on
 // writing and reading must be stable (the first pass may differ: comments
 // are kept in the tree but not written). Every attribute value goes through

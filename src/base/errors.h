@@ -1,6 +1,6 @@
 // The exception types every layer uses.
 //
-// A failure is an exception carrying the system's message (UTF-8, usually
+// A failure is an exception carrying the program's message (UTF-8, usually
 // Russian); the GUI shows it in one place. EAbort cancels the operation
 // without a message. The engine errors keep the table layer's English texts;
 // ECBReadFile is the one that leads to the damage dialog.

@@ -2,9 +2,9 @@
 //
 // Both are interpreted by this code alone: no printf with an outside
 // string, no process locale. The decimal and thousands separators come from
-// FormatSettings (the system's by default, "," and " ").
+// FormatSettings ("," and " " by default).
 //
-// Format(fmt, args) follows the system's classic format function. A
+// Format(fmt, args) fills a format string with indexed arguments. A
 // specifier is
 //     %[index:][-][width][.precision]type
 // with the types (upper or lower case):
@@ -36,7 +36,7 @@
 // in the general form. A width or precision above kMaxFormatWidth is
 // refused as a runaway.
 //
-// FormatFloat(picture, value) follows the system's number pictures: up to
+// FormatFloat(picture, value) writes a number by a picture: up to
 // three sections separated by ";" for positive, negative and zero values
 // (an empty or absent negative section means the positive one with a
 // leading "-"; an empty or absent zero section means the positive one).

@@ -72,7 +72,7 @@ std::string FloatToStr(double value, std::string_view separator) {
   char buf[64];
   auto r = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::general, 15);
   std::string s(buf, r.ptr);
-  // to_chars writes "1e+20" / "1e-05"; the system writes "1E20" / "1E-5".
+  // to_chars writes "1e+20" / "1e-05"; the program writes "1E20" / "1E-5".
   const size_t e = s.find('e');
   std::string mantissa = s.substr(0, e), exponent;
   if (e != std::string::npos) {

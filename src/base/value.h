@@ -39,7 +39,7 @@ class Value {
   bool IsNullOrEmpty() const { return IsNull() || IsEmpty(); }
   bool IsNumber() const { return type() == ValueType::Integer || type() == ValueType::Float; }
 
-  // Conversions as the system's variants convert; a text that does not
+  // Conversions between the kinds of value; a text that does not
   // convert raises EConvertError. Null and Empty give 0, false or "".
   bool AsBool() const;
   int64_t AsInt() const;     // floats round half to even

@@ -1,7 +1,7 @@
 // Declension of positions and other short phrases by the built-in rule set.
 //
 // Cases are numbered 1 nominative, 2 genitive, 3 dative, 4 accusative,
-// 5 instrumental, 6 prepositional. The rules are the system's own and are
+// 5 instrumental, 6 prepositional. The rules are the program's own and are
 // kept exactly, with their known quirks: a phrase usually comes back with a
 // trailing blank ("главного бухгалтера "), only the first word and the text
 // after an adjective or a word in -а are declined, and the endings are

@@ -1,7 +1,7 @@
-// Filling the system's format strings with text arguments.
+// Filling the program's format strings with text arguments.
 //
 // Amount formats ("%0:s %1:s %2:s %3:s") and name formats
-// ("%1:s %4:s.%5:s.") use the system's placeholder syntax:
+// ("%1:s %4:s.%5:s.") use this placeholder syntax:
 //   %s       the next argument
 //   %N:s     argument N (the following %s continue with N + 1)
 //   %-W.Ps   optional left alignment "-", width W and precision P, counted

@@ -53,8 +53,8 @@ std::string WholeRoublesInWords(double amount);
 std::string CountInWords(double n);
 
 // Roubles in figures. Without a unit name: "1 234 руб. 05 коп." (thousands
-// separated by the system's thousands separator). With one: the amount with
-// two decimals (system decimal separator), a non-breaking space and the
+// separated by the thousands separator setting). With one: the amount with
+// two decimals (the decimal separator setting), a non-breaking space and the
 // name: "1234,05 шт.".
 std::string RoublesInFigures(double amount, std::string_view unitName = {});
 

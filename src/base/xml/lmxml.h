@@ -1,4 +1,4 @@
-// The system's own XML document model: a tree of tags with ordered
+// The program's own XML document model: a tree of tags with ordered
 // attributes, a tolerant single-pass parser and a line-per-tag writer.
 //
 // The exchange datapacket, the database schema and the ED101 export are

@@ -1,5 +1,5 @@
 // Exceptions of the XML document model. The messages of the fixed cases are
-// the system's own texts.
+// fixed texts that callers and users know.
 #pragma once
 
 #include <string>

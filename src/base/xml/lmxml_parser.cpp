@@ -1,6 +1,6 @@
 // The tolerant single-pass parser of the XML document model.
 //
-// It reads the subset the system writes (elements, attributes in double or
+// It reads the subset the program writes (elements, attributes in double or
 // single quotes, instructions, CDATA, comments) and skips character data
 // between tags. Files come from other people, so every scan stops at the
 // end of the text, nesting is bounded, and a document that ends inside a

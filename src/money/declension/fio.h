@@ -1,7 +1,7 @@
 // The name decliner's front end: a full name (surname, first name,
 // patronymic) in any of the six cases, and the report functions built on it.
 //
-// The decliner is the system's own, written from Russian grammar; it needs
+// The decliner is our own, written from Russian grammar; it needs
 // no outside library. The sex is given or guessed from the patronymic, then
 // the first name, then the surname (men's when nothing tells). A missing
 // part stays missing; the letter case of every part is kept.

@@ -4,7 +4,7 @@
 //   COPY(s, start [, count])  characters from `start` (from 1)
 //   LENGTH(s)  POS(sub, s)  UPPERCASE(s)  LOWERCASE(s)  TRIM(s)
 //   STR(x)                    the value as text
-//   FORMATFLOAT(picture, x)   the system's number pictures (base/format.h)
+//   FORMATFLOAT(picture, x)   number pictures (base/format.h)
 //   DATETOSTR(d)              DD.MM.YYYY, "" for no date
 //   INT(x)  FRAC(x)  ROUND(x [, decimals])  (half away from zero)
 //   MAXNUM(a, b)  MINNUM(a, b)
