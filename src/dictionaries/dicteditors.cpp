@@ -3,7 +3,7 @@
 #include <map>
 
 #include "base/errors.h"
-#include "dictionaries/dicttables.h"
+#include "dictionaries/dictdescriptors.h"
 #include "storage/cbdataset.h"
 
 namespace ks {
@@ -26,7 +26,7 @@ void SetDictEditor(std::string_view table, DictEditor editor) {
 }
 
 int64_t OpenDictEditor(TCBDataSet& ds, const EditorContext& context) {
-  const DictInfo* info = DictInfoOf(ds.TableName());
+  const DictDescriptor* info = FindDictionary(ds.TableName());
   auto it = info ? Editors().find(info->table) : Editors().end();
   if (it == Editors().end()) {
     ds.Cancel();
@@ -52,8 +52,8 @@ bool LocateUid(TCBDataSet& ds, int64_t uid) {
 }
 
 int64_t DictAdd(TCBDataSet& list, const std::string& typed, const EditorContext& context) {
-  const DictInfo* info = DictInfoOf(list.TableName());
-  if (!info) throw Exception("Таблица " + list.TableName() + " не является справочником");
+  const DictDescriptor* info = FindDictionary(list.TableName());
+  if (!info || !info->rules) throw Exception("Таблица " + list.TableName() + " не является справочником");
   list.Append();
   list.FieldByName(info->name_field).SetAsString(typed);
   if (std::string_view(info->table) == "PEOPLE" && context.firm)

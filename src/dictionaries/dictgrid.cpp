@@ -1,13 +1,10 @@
 #include "dictionaries/dictgrid.h"
 
-#include <map>
-
 #include "base/errors.h"
 #include "base/keytext.h"
 #include "base/numtext.h"
 #include "base/rucase.h"
 #include "dictionaries/dictcalc.h"
-#include "dictionaries/dicttables.h"
 #include "documents/rowcopy.h"
 #include "storage/cbdataset.h"
 #include "storage/deletecheck.h"
@@ -15,52 +12,10 @@
 namespace ks {
 namespace {
 
-const std::map<std::string, std::vector<DictColumn>, std::less<>>& AllColumns() {
-  static const std::map<std::string, std::vector<DictColumn>, std::less<>> kColumns = {
-      {"FIRM",
-       {{"SHRTNAME", "Краткое название", 160},
-        {"FULLNAME", "Полное название", 240},
-        {"FSELF", "Плательщик (поставщик)", 90},
-        {"INN", "ИНН", 100},
-        {"KPP", "КПП", 90},
-        {"ADDRESS", "Адрес", 200},
-        {"BANK", "Банк", 200},
-        {"BIK", "БИК", 90},
-        {"CORDEP", "Кор. счет", 160},
-        {"RASDEP", "Расчетный счет", 160}}},
-      {"PEOPLE",
-       {{"FIO", "Ф.И.О.", 140},
-        {"SCNDNAME", "Фамилия", 120},
-        {"FSTNAME", "Имя", 100},
-        {"LASTNAME", "Отчество", 120},
-        {"DUTNAME", "Должность", 160},
-        {"TABNUM", "Табельный номер", 100}}},
-      {"MODEL",
-       {{"FNAME", "Наименование", 260},
-        {"PRICE", "Цена", 90},
-        {"NDS", "НДС (%)", 70},
-        {"VOLNAME", "Единица измерения", 90},
-        {"GRPNAME", "Группа товаров", 140},
-        {"GTD", "№ таможенной декларации", 140},
-        {"NOTE1", "Примечание 1", 140},
-        {"NOTE2", "Примечание 2", 140}}},
-      {"TVOLUME", {{"FNAME", "Наименование", 200}, {"OKEI", "Код по ОКЕИ", 100}}},
-      {"COUNTRY", {{"FNAME", "Наименование", 260}}},
-      {"TGROUP", {{"FNAME", "Наименование", 260}}},
-      {"CURREXCH", {{"FNAME", "Обозначение валюты", 160}, {"RATE", "Курс", 100}}},
-      {"DUTIES", {{"FNAME", "Наименование", 260}}},
-      {"BANK",
-       {{"NEWNUM", "БИК", 90},
-        {"NAMEB", "Наименование", 300},
-        {"KSNP", "Кор. счет", 160},
-        {"NNP", "Населенный пункт", 160}}},
-  };
-  return kColumns;
-}
-
-std::string TableOf(std::string_view table) {
-  const DictInfo* info = DictInfoOf(table);
-  return info ? info->table : RuUpper(table);
+// A dictionary whose rows the tabs copy and paste (not the bank directory).
+const DictDescriptor* RowDictionaryOf(TCBDataSet& ds) {
+  const DictDescriptor* d = FindDictionary(ds.TableName());
+  return d && d->rules ? d : nullptr;
 }
 
 bool IsUid(const TCBField& f) { return SameText(f.FieldName(), "UID"); }
@@ -70,8 +25,8 @@ bool IsStored(const TCBField& f) { return !f.Calculated(); }
 
 const std::vector<DictColumn>& DictGridColumns(std::string_view table) {
   static const std::vector<DictColumn> kNone;
-  auto it = AllColumns().find(TableOf(table));
-  return it == AllColumns().end() ? kNone : it->second;
+  const DictDescriptor* d = FindDictionary(table);
+  return d ? d->columns : kNone;
 }
 
 bool IsCalculatedColumn(std::string_view field) {
@@ -123,10 +78,10 @@ int DeleteAllRows(TCBDataSet& ds) {
   return kept;
 }
 
-std::string DictRowSet(const DictInfo& info) { return std::string("dict.") + info.table; }
+std::string DictRowSet(const DictDescriptor& dictionary) { return std::string("dict.") + dictionary.table; }
 
 std::string CopyDictRows(TCBDataSet& ds, const std::vector<uint32_t>& recnos, int64_t dbgid) {
-  const DictInfo* info = DictInfoOf(ds.TableName());
+  const DictDescriptor* info = RowDictionaryOf(ds);
   if (!info) throw Exception("Таблица " + ds.TableName() + " не является справочником");
   RowBlock block;
   block.database_id = dbgid;
@@ -153,7 +108,7 @@ std::string CopyDictRows(TCBDataSet& ds, const std::vector<uint32_t>& recnos, in
 
 std::vector<int64_t> PasteDictRows(TCBDataSet& ds, std::string_view text, int64_t dbgid,
                                    std::optional<int64_t> firm) {
-  const DictInfo* info = DictInfoOf(ds.TableName());
+  const DictDescriptor* info = RowDictionaryOf(ds);
   if (!info) return {};
   const std::optional<RowBlock> block = DecodeRowBlock(text, dbgid, DictRowSet(*info));
   if (!block) return {};

@@ -10,20 +10,14 @@
 #include <vector>
 
 #include "base/value.h"
+#include "dictionaries/dictdescriptors.h"
 
 namespace ks {
 
 class TCBDataSet;
 class TdtmFind;
-struct DictInfo;
 
-struct DictColumn {
-  const char* field;   // a stored field, or FIO, DUTNAME, VOLNAME
-  const char* title;
-  int width = 120;     // pixels, before a saved layout
-};
-
-// The columns of a dictionary's grid, by table ("MODEL").
+// The columns of a dictionary's grid, by table ("MODEL"), from its descriptor.
 const std::vector<DictColumn>& DictGridColumns(std::string_view table);
 bool IsCalculatedColumn(std::string_view field);
 // The value of a column on the row the dataset stands on.
@@ -40,7 +34,7 @@ void LimitPeopleToFirm(TCBDataSet& people, int64_t firm);
 int DeleteAllRows(TCBDataSet& dataset);
 
 // The row set name of a dictionary's rows on the clipboard.
-std::string DictRowSet(const DictInfo& info);
+std::string DictRowSet(const DictDescriptor& dictionary);
 // The rows (by record number) as a row block of this database: every
 // stored field but UID.
 std::string CopyDictRows(TCBDataSet& dataset, const std::vector<uint32_t>& recnos, int64_t dbgid);

@@ -8,7 +8,7 @@
 #include "base/settingkeys.h"
 #include "base/userinterface.h"
 #include "dictionaries/dictevents.h"
-#include "dictionaries/dicttables.h"
+#include "dictionaries/dictdescriptors.h"
 #include "dictionaries/lookup.h"
 #include "dictionaries/rangescope.h"
 #include "dictionaries/changends.h"
@@ -85,7 +85,7 @@ void PropagateRename(TDataModules& m, std::string_view table, int64_t uid, const
   RedrawGoodsViews();
 }
 
-void InstallOn(TDataModules& m, TCBDataSet& ds, TCBDataSet* other, const DictInfo& info) {
+void InstallOn(TDataModules& m, TCBDataSet& ds, TCBDataSet* other, const DictDescriptor& info) {
   const std::string table = info.table;
   TdtmFind& find = m.find;
   TCBDataSet& lines = m.main.cbtLines();
@@ -142,7 +142,7 @@ void InstallOn(TDataModules& m, TCBDataSet& ds, TCBDataSet* other, const DictInf
 }  // namespace
 
 void NormaliseDictRow(TCBDataSet& row, TdtmFind& find) {
-  const DictInfo* info = DictInfoOf(row.TableName());
+  const DictDescriptor* info = FindDictionary(row.TableName());
   if (!info) return;
   const std::string_view table = info->table;
   if (table == "MODEL") {
@@ -193,8 +193,7 @@ int RewriteGroupName(TdtmFind& find, int64_t group, const std::string& name) {
 }
 
 void RefreshAllDictionaries(TDataModules& m) {
-  for (const DictInfo& info : Dictionaries()) RefreshTable(m, info.table);
-  RefreshTable(m, "BANK");
+  for (const DictDescriptor& d : Dictionaries()) RefreshTable(m, d.table);
   if (TCBDataSet* curr = m.dict.lists.ByTable("CURREXCH"); curr && Browsing(*curr))
     ApplyCurrencyCount(*curr);
   DictionaryEvents().Notify("");
@@ -202,7 +201,8 @@ void RefreshAllDictionaries(TDataModules& m) {
 }
 
 void InstallDictionaryRules(TDataModules& m) {
-  for (const DictInfo& info : Dictionaries()) {
+  for (const DictDescriptor& info : Dictionaries()) {
+    if (!info.rules) continue;
     TCBDataSet* list = m.dict.lists.ByTable(info.table);
     TCBDataSet* grid = m.dict.grids.ByTable(info.table);
     if (list) InstallOn(m, *list, grid, info);

@@ -5,6 +5,7 @@
 #include "base/pathcase.h"
 #include "base/rucase.h"
 #include "base/settings.h"
+#include "dictionaries/dictdescriptors.h"
 #include "printing/printjob.h"
 #include "printing/reportmodule.h"
 #include "storage/cbdataset.h"
@@ -25,17 +26,12 @@ fs::path DictFolderIn(const fs::path& folder, const std::string& name) {
 }  // namespace
 
 const std::vector<DictPrintEntry>& PrintableDictionaries() {
-  static const std::vector<DictPrintEntry> kEntries = {
-      {"FIRM", "Фирмы"},
-      {"PEOPLE", "Представители"},
-      {"MODEL", "Товары"},
-      {"TVOLUME", "Единицы измерения"},
-      {"COUNTRY", "Страна производитель"},
-      {"TGROUP", "Группы товаров"},
-      {"CURREXCH", "Дополнительные валюты"},
-      {"DUTIES", "Должности"},
-      {"BANK", "Справочник банков"},
-  };
+  static const std::vector<DictPrintEntry> kEntries = [] {
+    std::vector<DictPrintEntry> entries;
+    for (const DictDescriptor& d : Dictionaries())
+      if (*d.print_name) entries.push_back({d.table, d.print_name});
+    return entries;
+  }();
   return kEntries;
 }
 

@@ -22,8 +22,9 @@ namespace ks {
 class TCBDataSet;
 class TdtmFind;
 
-// The dictionaries whose lists print: the tabs' dictionaries and the bank
-// directory. `name` names the template folder and the settings section.
+// The dictionaries whose lists print (their descriptors have a print
+// name): the tabs' dictionaries and the bank directory. `name` names the
+// template folder and the settings section.
 struct DictPrintEntry {
   const char* table;
   const char* name;

@@ -7,7 +7,7 @@
 #include "base/rucase.h"
 #include "dictionaries/dictcalc.h"
 #include "dictionaries/dictgrid.h"
-#include "dictionaries/dicttables.h"
+#include "dictionaries/dictdescriptors.h"
 #include "dictionaries/firmcard.h"
 #include "service/bankimport.h"
 #include "shell/cli_storage.h"
@@ -32,9 +32,9 @@ int ImportBanks(CliContext& ctx) {
 
 // The dictionary named by a table ("TGROUP"), its tab ("shtGroup") or its
 // objects' name ("Group").
-const DictInfo* DictionaryOf(const std::string& name) {
-  if (const DictInfo* info = DictInfoOf(name); info && *info->sheet) return info;
-  for (const DictInfo& d : Dictionaries())
+const DictDescriptor* TabDictionaryOf(const std::string& name) {
+  if (const DictDescriptor* d = FindDictionary(name); d && *d->sheet) return d;
+  for (const DictDescriptor& d : Dictionaries())
     if (*d.sheet && (SameText(d.sheet, name) || SameText(d.object, name))) return &d;
   return nullptr;
 }
@@ -43,7 +43,7 @@ int DictList(CliContext& ctx) {
   const CliArgs args = ParseCliArgs(ctx.args, {"--firm"});
   if (args.positional.size() != 2 || args.positional[0] != "list")
     throw CliUsageError("Нужно: dict list ТАБЛИЦА");
-  const DictInfo* info = DictionaryOf(args.positional[1]);
+  const DictDescriptor* info = TabDictionaryOf(args.positional[1]);
   if (!info) throw CliUsageError("Нет такого справочника: " + args.positional[1]);
   std::optional<int64_t> firm;
   if (const auto text = args.Option("--firm")) {
@@ -54,7 +54,7 @@ int DictList(CliContext& ctx) {
   TDataModules& m = db.modules();
   TCBDataSet& grid = *m.dict.grids.ByTable(info->table);
   if (std::string_view(info->table) == "PEOPLE") LimitPeopleToFirm(grid, firm.value_or(0));
-  const std::vector<DictColumn>& columns = DictGridColumns(info->table);
+  const std::vector<DictColumn>& columns = info->columns;
   for (size_t i = 0; i < columns.size(); ++i) *ctx.out << (i ? "\t" : "") << columns[i].title;
   *ctx.out << "\n";
   for (grid.First(); !grid.Eof(); grid.Next()) {

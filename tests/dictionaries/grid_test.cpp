@@ -6,7 +6,7 @@
 #include "dictionaries/dictfixture.h"
 #include "dictionaries/dicteditors.h"
 #include "dictionaries/dictgrid.h"
-#include "dictionaries/dicttables.h"
+#include "dictionaries/dictdescriptors.h"
 
 namespace ks {
 namespace {
@@ -15,7 +15,7 @@ using test::DictFixture;
 class Grids : public DictFixture {};
 
 std::string ColumnText(TCBDataSet& ds, TdtmFind& find, const char* field) {
-  for (const DictColumn& c : DictGridColumns(DictInfoOf(ds.TableName())->table))
+  for (const DictColumn& c : DictGridColumns(FindDictionary(ds.TableName())->table))
     if (std::string_view(c.field) == field) return DictColumnText(c, DictColumnValue(c, ds, find));
   return "?";
 }

@@ -1,6 +1,6 @@
 #include "forms/dictionaries/dicteditordialog.h"
 
-#include "dictionaries/dicttables.h"
+#include "dictionaries/dictdescriptors.h"
 #include "forms/widgets/guarded.h"
 #include "storage/cbdataset.h"
 
@@ -12,7 +12,7 @@ TDictEditorDialog::TDictEditorDialog(TCBDataSet& dataset, QWidget* parent)
 bool TDictEditorDialog::IsNew() const { return dataset_.State() == DataSetState::Insert; }
 
 void TDictEditorDialog::SetCaptionByState() {
-  if (const DictInfo* info = DictInfoOf(dataset_.TableName()))
+  if (const DictDescriptor* info = FindDictionary(dataset_.TableName()))
     setWindowTitle(QString::fromUtf8(IsNew() ? info->caption_new : info->caption_edit));
 }
 

@@ -13,7 +13,7 @@
 #include "base/userinterface.h"
 #include "dictionaries/dictevents.h"
 #include "dictionaries/dictrules.h"
-#include "dictionaries/dicttables.h"
+#include "dictionaries/dictdescriptors.h"
 #include "forms/widgets/dictcombo.h"
 #include "forms/dictionaries/dictmodel.h"
 #include "forms/dictionaries/frmchangends.h"
@@ -34,11 +34,11 @@ const QString kRowMime = QString::fromLatin1(kRowClipboardFormat);  // the regis
 
 // --- TDictGrid -------------------------------------------------------------------------------------
 
-TDictGrid::TDictGrid(const DictInfo& info, TDataModules& m, QWidget* parent)
-    : QTableView(parent), info_(info) {
-  setObjectName(info.grid);
-  TCBDataSet& ds = *m.dict.grids.ByTable(info.table);
-  model_ = new TDictTableModel(ds, m.find, DictGridColumns(info.table), this);
+TDictGrid::TDictGrid(const DictDescriptor& dictionary, TDataModules& m, QWidget* parent)
+    : QTableView(parent), dictionary_(dictionary) {
+  setObjectName(dictionary.grid);
+  TCBDataSet& ds = *m.dict.grids.ByTable(dictionary.table);
+  model_ = new TDictTableModel(ds, m.find, dictionary.columns, this);
   setModel(model_);
   setSelectionBehavior(QAbstractItemView::SelectRows);
   setSelectionMode(QAbstractItemView::ExtendedSelection);
@@ -126,7 +126,7 @@ TDictSheets::TDictSheets(TfrmMain& window, TDataModules& m, const KindRegistry& 
     : QObject(&window), window_(window), modules_(m), kinds_(kinds) {
   setObjectName("dictSheets");
   BuildMenu();
-  for (const DictInfo& info : Dictionaries()) {
+  for (const DictDescriptor& info : Dictionaries()) {
     QWidget* sheet = window.dictionarySheet(QString::fromUtf8(info.sheet));
     if (!sheet || !*info.sheet) continue;
     auto* layout = qobject_cast<QBoxLayout*>(sheet->layout());
@@ -176,7 +176,7 @@ TDictSheets::TDictSheets(TfrmMain& window, TDataModules& m, const KindRegistry& 
 
   listener_ = DictionaryEvents().Add([this](std::string_view table) {
     for (TDictGrid* grid : grids_)
-      if (table.empty() || table == grid->info().table)
+      if (table.empty() || table == grid->dictionary().table)
         QMetaObject::invokeMethod(grid, &TDictGrid::Reload, Qt::QueuedConnection);
   });
   connect(window.documentTabs(), &QTabWidget::currentChanged, this, [this](int index) {
@@ -227,7 +227,7 @@ void TDictSheets::ShowMenu(TDictGrid* grid, const QPoint& global) {
   const bool rows = grid->dictModel()->rowCount() > 0;
   pumDictGrid_->findChild<QAction*>("mitDictEdit")->setEnabled(rows);
   pumDictGrid_->findChild<QAction*>("mitDictDelete")->setEnabled(rows);
-  mitChangeNDS_->setVisible(std::string_view(grid->info().table) == "MODEL");
+  mitChangeNDS_->setVisible(std::string_view(grid->dictionary().table) == "MODEL");
   pumDictGrid_->popup(global);
 }
 
@@ -237,7 +237,7 @@ EditorContext TDictSheets::ContextFor(const TDictGrid& grid, bool inserting) con
   context.preferred_kind = last_kind_;
   context.firm = lcbPeopleFirm_ ? lcbPeopleFirm_->Value() : 0;
   TCBDataSet& ds = grid.dataset();
-  context.own_firm = std::string_view(grid.info().table) != "FIRM" || inserting ||
+  context.own_firm = std::string_view(grid.dictionary().table) != "FIRM" || inserting ||
                      ds.FieldByName("FSELF").IsNull() || ds.FieldByName("FSELF").AsBoolean();
   return context;
 }
@@ -247,7 +247,7 @@ void TDictSheets::Insert() {
   TCBDataSet& ds = target_->dataset();
   ds.Append();
   const EditorContext context = ContextFor(*target_, true);
-  if (std::string_view(target_->info().table) == "PEOPLE" && context.firm)
+  if (std::string_view(target_->dictionary().table) == "PEOPLE" && context.firm)
     ds.FieldByName("FIRMID").SetAsInteger(context.firm);
   const int64_t uid = OpenDictEditor(ds, context);
   target_->Reload();
@@ -308,7 +308,7 @@ void TDictSheets::PasteRows() {
   const QMimeData* data = QApplication::clipboard()->mimeData();
   if (!data || !data->hasFormat(kRowMime)) return;
   std::optional<int64_t> firm;
-  if (lcbPeopleFirm_ && std::string_view(target_->info().table) == "PEOPLE") firm = lcbPeopleFirm_->Value();
+  if (lcbPeopleFirm_ && std::string_view(target_->dictionary().table) == "PEOPLE") firm = lcbPeopleFirm_->Value();
   const std::vector<int64_t> added =
       PasteDictRows(target_->dataset(), data->data(kRowMime).toStdString(), App().dbgid, firm);
   target_->Reload();

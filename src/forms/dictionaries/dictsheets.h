@@ -21,7 +21,7 @@ class TDataModules;
 class TDictComboBox;
 class TDictTableModel;
 class TfrmMain;
-struct DictInfo;
+struct DictDescriptor;
 
 // A dictionary grid. Its dataset and visible columns are what a print of
 // the dictionary list reads.
@@ -29,8 +29,8 @@ class TDictGrid : public QTableView {
   Q_OBJECT
 
  public:
-  TDictGrid(const DictInfo& info, TDataModules& modules, QWidget* parent);
-  const DictInfo& info() const { return info_; }
+  TDictGrid(const DictDescriptor& dictionary, TDataModules& modules, QWidget* parent);
+  const DictDescriptor& dictionary() const { return dictionary_; }
   TCBDataSet& dataset() const;
   TDictTableModel* dictModel() const { return model_; }
   std::vector<DictColumn> VisibleColumns() const;
@@ -50,7 +50,7 @@ class TDictGrid : public QTableView {
   void focusInEvent(QFocusEvent* event) override;
 
  private:
-  const DictInfo& info_;
+  const DictDescriptor& dictionary_;
   TDictTableModel* model_;
 };
 

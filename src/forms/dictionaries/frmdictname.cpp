@@ -1,29 +1,16 @@
 #include "forms/dictionaries/frmdictname.h"
 
-#include "dictionaries/dicttables.h"
+#include "dictionaries/dictdescriptors.h"
 #include "storage/cbdataset.h"
 #include "ui_frmdictname.h"
 
 namespace ks {
-namespace {
-
-// The component names of the editors, by table.
-const char* EditorName(std::string_view table) {
-  static constexpr std::pair<const char*, const char*> kNames[] = {
-      {"TGROUP", "TfrmGroup"}, {"COUNTRY", "TfrmCountry"}, {"DUTIES", "TfrmDuties"},
-      {"TVOLUME", "TfrmVolume"}};
-  for (const auto& [t, name] : kNames)
-    if (table == t) return name;
-  return "TfrmDictName";
-}
-
-}  // namespace
 
 TfrmDictName::TfrmDictName(TCBDataSet& dataset, QWidget* parent)
     : TDictEditorDialog(dataset, parent), ui_(std::make_unique<Ui::TfrmDictName>()) {
   ui_->setupUi(this);
-  const DictInfo* info = DictInfoOf(dataset.TableName());
-  setObjectName(EditorName(info ? info->table : ""));
+  const DictDescriptor* dictionary = FindDictionary(dataset.TableName());
+  setObjectName(dictionary && *dictionary->editor_name ? dictionary->editor_name : "TfrmDictName");
   SetCaptionByState();
   has_okei_ = dataset.FindField("OKEI") != nullptr;
   ui_->lblOkei->setVisible(has_okei_);

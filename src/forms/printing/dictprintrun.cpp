@@ -3,7 +3,7 @@
 #include <QString>
 
 #include "base/errors.h"
-#include "dictionaries/dicttables.h"
+#include "dictionaries/dictdescriptors.h"
 #include "forms/dictionaries/dictsheets.h"
 #include "forms/printing/frmokprint.h"
 #include "printing/dictprint.h"
@@ -13,24 +13,17 @@
 
 namespace ks {
 
-namespace {
-
-const DictPrintEntry& EntryOf(const std::string& table) {
-  const DictPrintEntry* entry = FindPrintableDictionary(table);
-  if (!entry) throw Exception("Справочник " + table + " не печатается");
-  return *entry;
-}
-
-}  // namespace
-
 void PrintDictionaryGrid(TDictGrid& grid, TDataModules& modules, QWidget*) {
-  TksDictPrint doc(EntryOf(grid.info().table).name);
+  const DictDescriptor& dictionary = grid.dictionary();
+  if (!*dictionary.print_name)
+    throw Exception(std::string("Справочник ") + dictionary.table + " не печатается");
+  TksDictPrint doc(dictionary.print_name);
   std::unique_ptr<report::MemoryDataset> list;
   doc.prepare = [&](TksCustomPrint& device) {
     // The list as the grid shows it now: its order, range and columns.
     TCBDataSet& rows = grid.dataset();
     const TCBDataSet::Bookmark current = rows.GetBookmark();
-    list = DictListDataset(rows, DictGridColumns(grid.info().table), modules.find);
+    list = DictListDataset(rows, dictionary.columns, modules.find);
     if (current) rows.GotoBookmark(current);
     device.master = list.get();
   };

@@ -4,8 +4,8 @@
 #include <QMenu>
 
 #include "base/keytext.h"
+#include "dictionaries/dictdescriptors.h"
 #include "dictionaries/dictevents.h"
-#include "dictionaries/dicttables.h"
 #include "dictionaries/rangescope.h"
 #include "forms/widgets/guarded.h"
 #include "storage/cbdataset.h"
@@ -35,7 +35,7 @@ void TDictComboBox::SetSource(TCBDataSet* list, const std::string& display_field
   context_ = context;
   if (!listener_) {
     listener_ = DictionaryEvents().Add([this](std::string_view table) {
-      const DictInfo* info = list_ ? DictInfoOf(list_->TableName()) : nullptr;
+      const DictDescriptor* info = list_ ? FindDictionary(list_->TableName()) : nullptr;
       // Later: the change may come from inside a post of the listed object.
       if (table.empty() || (info && table == info->table))
         QMetaObject::invokeMethod(this, &TDictComboBox::Reload, Qt::QueuedConnection);
