@@ -20,7 +20,14 @@ bool HasWords(const CurrencyWords& c) {
 }
 
 Gender UnitGender(const CurrencyWords& currency) {
-  return SameText(Trim(currency.LEX_S), "Ж") ? Gender::Feminine : Gender::Masculine;
+  const std::string flag = Trim(currency.LEX_S);
+  if (!flag.empty()) return SameText(flag, "Ж") ? Gender::Feminine : Gender::Masculine;
+  return LooksFeminine(currency.LEX_I_A) ? Gender::Feminine : Gender::Masculine;
+}
+
+bool LooksFeminine(std::string_view unit) {
+  const std::string word = RuLower(Trim(unit));
+  return word.ends_with("а") || word.ends_with("я");
 }
 
 UnitWords WholeUnitWords(const CurrencyWords& c) {

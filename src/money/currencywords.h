@@ -2,10 +2,12 @@
 //
 // The whole unit in forms A, B, C (доллар, долларов, доллара) and its short
 // form, the same for the hundredth part (цент, центов, цента), and LEX_S:
-// "Ж" when the whole unit is feminine (гривна), anything else masculine.
+// "Ж" when the whole unit is feminine (гривна), any other mark masculine; a
+// blank mark leaves it to the unit's ending (-а, -я feminine).
 #pragma once
 
 #include <string>
+#include <string_view>
 
 #include "money/numerals.h"
 
@@ -26,6 +28,9 @@ const CurrencyWords& RoubleWords();
 // characters together (blanks around each ignored).
 bool HasWords(const CurrencyWords& currency);
 Gender UnitGender(const CurrencyWords& currency);
+// A unit name in -а or -я (гривна, рупия): the gender the editor proposes
+// and the speller takes when the mark is blank.
+bool LooksFeminine(std::string_view unit);
 
 // One counted word with its short form, as the amount speller takes it.
 struct UnitWords {

@@ -37,6 +37,32 @@ TEST(RoundMoney, TenThousandthsRoundTiesToEvenAndKopecksHalfAwayFromZero) {
     EXPECT_EQ(KopecksOfTenThousandths(ToTenThousandths(x)), ToKopecks(x)) << x;
 }
 
+// Above 2^53 ten-thousandths binary64 cannot hold x × 10000: whole amounts
+// and their two decimals still come out exact, up to the edge of the range.
+TEST(RoundMoney, LargeAmountsKeepTheirExactKopecks) {
+  const struct {
+    double x;
+    int64_t kopecks;
+  } kCases[] = {
+      {999999999999999.0, 99999999999999900},
+      {-999999999999999.0, -99999999999999900},
+      {66767636736796.0, 6676763673679600},
+      {46116860184273.0, 4611686018427300},
+      {45000000000000.01, 4500000000000001},
+      {45000000000000.99, 4500000000000099},
+      {-45000000000000.5, -4500000000000050},
+      {900719925474.0999, 90071992547410},  // just above 2^53 ten-thousandths
+      {92233720368546992.0, 9223372036854699200},  // near the edge of 64-bit kopecks
+  };
+  for (const auto& c : kCases) {
+    EXPECT_EQ(ToKopecks(c.x), c.kopecks) << std::fixed << c.x;
+    EXPECT_EQ(RoundMoney(c.x), static_cast<double>(c.kopecks) / 100.0) << std::fixed << c.x;
+  }
+  EXPECT_EQ(ToTenThousandths(66767636736796.0), 667676367367960000);
+  EXPECT_EQ(ToTenThousandths(45000000000000.01), 450000000000000078);  // the stored binary value
+  EXPECT_THROW(ToTenThousandths(999999999999999.0), Exception);  // beyond 64-bit ten-thousandths
+}
+
 TEST(RoundMoney, SumsCompareByRoundedKopecks) {
   EXPECT_TRUE(SameMoney(0.1 + 0.2, 0.3));
   EXPECT_TRUE(SameMoney(2.34499, 2.35));

@@ -157,6 +157,25 @@ TEST(RoublesInWords, KopecksComeFromTheRoundedSum) {
   EXPECT_EQ(RoublesInWords(2.34499), "Два рубля 35 копеек");
 }
 
+TEST(RoublesInWords, LargeWholeAmountsGainNoKopecks) {
+  EXPECT_EQ(RoublesInWords(999999999999999),
+            "Девятьсот девяносто девять триллионов девятьсот девяносто девять миллиардов девятьсот "
+            "девяносто девять миллионов девятьсот девяносто девять тысяч девятьсот девяносто девять "
+            "рублей 00 копеек");
+  EXPECT_EQ(RoublesInWords(66767636736796, false),
+            "Шестьдесят шесть триллионов семьсот шестьдесят семь миллиардов шестьсот тридцать шесть "
+            "миллионов семьсот тридцать шесть тысяч семьсот девяносто шесть рублей");
+  EXPECT_EQ(RoublesInWords(45000000000000.01), "Сорок пять триллионов рублей 01 копейка");
+  // Every power of ten and every run of nines keeps 00 kopecks.
+  double whole = 1;
+  for (int digits = 1; digits <= 15; ++digits, whole *= 10) {
+    for (double x : {whole, whole * 10 - 1}) {
+      const std::string text = RoublesInWords(x);
+      EXPECT_EQ(text.substr(text.size() - std::string(" 00 копеек").size()), " 00 копеек") << std::fixed << x;
+    }
+  }
+}
+
 TEST(WholeRoublesInWords, KopecksRoundIntoTheRoubles) {
   EXPECT_EQ(WholeRoublesInWords(123.45), "Сто двадцать три рубля");
   EXPECT_EQ(WholeRoublesInWords(0.999), "Один рубль");
@@ -252,6 +271,29 @@ TEST(AmountText, FeminineUnitAgrees) {
   CurrencyWords other = Hryvnia();
   other.LEX_S = "М";
   EXPECT_EQ(AmountText(other, "", false, 20000), "Два гривны 00 копеек");
+}
+
+// Mended: a blank gender mark leaves the gender to the unit's ending.
+TEST(AmountText, BlankMarkTakesTheGenderFromTheEnding) {
+  const struct {
+    const char *a, *b, *c;
+    int64_t amount;
+    const char* text;
+  } kCases[] = {
+      {"гривна", "гривен", "гривны", 20000, "Две гривны 00 копеек"},
+      {"крона", "крон", "кроны", 210000, "Двадцать одна крона 00 копеек"},
+      {"рупия", "рупий", "рупии", 10000, "Одна рупия 00 копеек"},
+      {"Лира", "лир", "лиры", 20000, "Две лиры 00 копеек"},
+      {"доллар", "долларов", "доллара", 20000, "Два доллара 00 копеек"},
+      {"юань", "юаней", "юаня", 210000, "Двадцать один юань 00 копеек"},
+  };
+  for (const auto& c : kCases) {
+    CurrencyWords unit{"X", c.a, c.b, c.c, "", "копейка", "копеек", "копейки", "коп.", " "};
+    EXPECT_EQ(AmountText(unit, "", false, c.amount), c.text) << c.a;
+  }
+  EXPECT_TRUE(LooksFeminine(" гривна "));
+  EXPECT_FALSE(LooksFeminine("доллар"));
+  EXPECT_FALSE(LooksFeminine(""));
 }
 
 TEST_F(SystemSeparators, CurrencyWithoutWordsPrintsFigures) {
