@@ -4,6 +4,7 @@
 // the installation mode or the main window; at the end the shutdown
 // sequence writes the settings once.
 #include <QApplication>
+#include <QIcon>
 #include <QTabWidget>
 #include <QLibraryInfo>
 #include <QTranslator>
@@ -65,6 +66,10 @@ int main(int argc, char** argv) {
   if (command_line.self_remove || command_line.close) return 0;
 
   Application app(argc, argv);
+  QIcon icon;
+  for (int size : {16, 32, 48, 64, 128, 256}) icon.addFile(QStringLiteral(":/icons/dokumentor-%1.png").arg(size));
+  QApplication::setWindowIcon(icon);
+  QGuiApplication::setDesktopFileName(QStringLiteral("dokumentor"));
   // Qt's own dialogs (file choosers, message boxes) in Russian.
   QTranslator qt_russian;
   if (qt_russian.load(QLocale(QLocale::Russian), "qtbase", "_",
