@@ -15,6 +15,7 @@
 #include "base/userinterface.h"
 #include "service/ziparchive.h"
 #include "storage/engine/table.h"
+#include "storage/fileswap.h"
 #include "storage/upgrade.h"
 
 namespace ks {
@@ -88,38 +89,34 @@ void CheckStagedTable(const StagedFile& file) {
   }
 }
 
-// Moves each staged file into the folder in place of the table's file
-// (keeping its letter case); the replaced files go to `aside`. On failure
-// every move made is undone.
-void ReplaceFiles(TFolderHold& hold, const std::vector<StagedFile>& staged, const fs::path& aside) {
+// A staging folder left by an earlier restore is cleared, unless it holds
+// parked originals: those may be the only copy and are left to the user.
+void ClearStagingFolder(const fs::path& staging) {
   std::error_code ec;
-  fs::create_directory(aside, ec);
-  if (ec) throw Exception("Невозможно создать папку " + aside.string() + ": " + ec.message());
-  struct Move {
-    fs::path from, to;
-  };
-  std::vector<Move> done;
-  auto move = [&done](const fs::path& from, const fs::path& to) {
-    std::error_code error;
-    fs::rename(from, to, error);
-    if (error) throw Exception("Невозможно заменить файл " + to.string() + ": " + error.message());
-    done.push_back({from, to});
-  };
-  try {
-    for (const StagedFile& s : staged) {
-      if (!hold.Keep(s.path)) throw Exception(kDataBusy);
-      bool exists = false;
-      const fs::path target =
-          TableFile(hold.folder(), *s.target.table, s.target.extension, &exists);
-      if (exists) move(target, aside / target.filename());
-      move(s.path, target);
-    }
-  } catch (...) {
-    for (auto it = done.rbegin(); it != done.rend(); ++it) {
-      std::error_code error;
-      fs::rename(it->to, it->from, error);
-    }
-    throw;
+  if (fs::exists(staging / "old", ec) && !fs::is_empty(staging / "old", ec))
+    throw Exception("В папке " + (staging / "old").string() +
+                    " остались файлы прерванной разархивации; перенесите их и удалите папку");
+  fs::remove_all(staging, ec);
+}
+
+// A staged table whose fields differ from the schema opens only when the
+// database open upgrades it (its stored version is older than the
+// program's); otherwise it is refused before anything is replaced.
+void CheckStagedStructures(const fs::path& staging, const std::vector<StagedFile>& staged) {
+  const bool has_lines = std::any_of(staged.begin(), staged.end(), [](const StagedFile& s) {
+    return s.target.table->name == "LINES" && s.target.extension == ".DBF";
+  });
+  const fs::path folder = staging.parent_path();
+  const int32_t version = StoredVersionOf(has_lines ? staging : folder).value_or(0);
+  if (version < kSchemaVersion) return;
+  for (const StagedFile& s : staged) {
+    if (s.target.extension != ".DBF") continue;
+    engine::OpenOptions options;
+    options.read_only = true;
+    options.open_index = false;
+    if (!FieldsMatchSchema(engine::Table::Open(s.path, options)->fields(), *s.target.table))
+      throw Exception("Поля таблицы " + s.target.table->name + ".DBF в архиве не совпадают с " +
+                      "описанием базы данных");
   }
 }
 
@@ -254,25 +251,52 @@ std::vector<StagedFile> ExtractBackup(const fs::path& archive, const fs::path& s
   return staged;
 }
 
-void RestoreBackup(TFolderHold& hold, const fs::path& archive) {
-  const fs::path staging = hold.folder() / kStagingFolder;
+void RestoreBackup(TFolderHold& hold, const fs::path& archive, bool warning_copy) {
+  const fs::path folder = hold.folder();
+  const fs::path staging = folder / kStagingFolder;
+  ClearStagingFolder(staging);
   std::error_code ec;
-  fs::remove_all(staging, ec);
   fs::create_directories(staging, ec);  // the data folder too, on a new machine
   if (ec) throw Exception("Невозможно создать папку " + staging.string() + ": " + ec.message());
   struct Cleanup {
     fs::path path;
+    bool keep = false;
     ~Cleanup() {
       std::error_code error;
-      fs::remove_all(path, error);
+      if (!keep) fs::remove_all(path, error);
     }
   } cleanup{staging};
   std::vector<StagedFile> staged = ExtractBackup(archive, staging);
-  StageMissingTables(hold.folder(), staging, staged);
-  // The old indexes go first: a missing index is rebuilt at the next open,
-  // whether the files below were replaced or not.
-  DeleteIndexFiles(hold.folder());
-  ReplaceFiles(hold, staged, staging / "old");
+  CheckStagedStructures(staging, staged);
+  StageMissingTables(folder, staging, staged);
+  for (const StagedFile& s : staged)
+    if (!hold.Keep(s.path)) throw Exception(kDataBusy);
+  // The data as it was, before anything is replaced.
+  if (warning_copy && HasTableFiles(folder)) CopyToWarningFolder(folder);
+  std::vector<SwapMove> moves;
+  for (const StagedFile& s : staged)
+    moves.push_back({s.path, TableFile(folder, *s.target.table, s.target.extension)});
+  // The old indexes are dropped with the swap: each is rebuilt at the next
+  // open, from whichever files the folder then holds.
+  for (const TTableDef* def : Schema().FileTables())
+    if (bool exists = false; TableFile(folder, *def, ".CDX", &exists), exists)
+      moves.push_back({fs::path(), TableFile(folder, *def, ".CDX")});
+  SwapInFiles(folder, staging / "old", moves);
+  cleanup.keep = true;
+}
+
+bool RestorePending(const fs::path& folder) { return SwapPending(folder); }
+
+void FinishRestore(const fs::path& folder) {
+  FinishSwap(folder);
+  std::error_code ec;
+  fs::remove_all(folder / kStagingFolder, ec);
+}
+
+void UndoRestore(const TFolderHold& hold) {
+  RollBackSwap(hold.folder());
+  std::error_code ec;
+  fs::remove_all(hold.folder() / kStagingFolder, ec);
 }
 
 }  // namespace ks

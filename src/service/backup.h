@@ -68,8 +68,18 @@ std::vector<StagedFile> ExtractBackup(const std::filesystem::path& archive,
 
 // Restores the held folder from the archive: the files the archive holds
 // replace the folder's (a table neither holds is created empty), and every
-// index file is deleted (each is rebuilt at the table's next open). A failure leaves the folder as it was. Shows
-// the progress window "Разархивация данных".
-void RestoreBackup(TFolderHold& hold, const std::filesystem::path& archive);
+// index file goes (each is rebuilt at the table's next open). The tables
+// are first copied into a new NNNNNNNN.wrn folder (unless the caller made
+// that copy already); the files are swapped in
+// with a journal (storage/fileswap.h) and the replaced ones stay parked
+// until FinishRestore (the reopened data is good) or UndoRestore (it is
+// not, or the program stopped before it knew). A failure before the swap
+// leaves the folder as it was. Shows the progress window "Разархивация данных".
+void RestoreBackup(TFolderHold& hold, const std::filesystem::path& archive,
+                   bool warning_copy = true);
+// Whether a restore awaits FinishRestore or UndoRestore.
+bool RestorePending(const std::filesystem::path& folder);
+void FinishRestore(const std::filesystem::path& folder);
+void UndoRestore(const TFolderHold& hold);
 
 }  // namespace ks

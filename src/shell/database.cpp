@@ -12,6 +12,7 @@
 #include "dictionaries/dictrules.h"
 #include "shell/appstate.h"
 #include "storage/deletecheck.h"
+#include "storage/fileswap.h"
 #include "storage/identifiers.h"
 #include "storage/openrepair.h"
 #include "storage/upgrade.h"
@@ -74,6 +75,17 @@ void InstallTableRules(TDataModules& m) {
   };
 }
 
+// A file swap (restore, pack) that another run left unfinished is undone
+// before anything opens, while the whole folder is held.
+void RollBackInterruptedSwap(const fs::path& folder) {
+  if (!SwapPending(folder) || SwapOwnedHere(folder)) return;
+  auto hold = TFolderHold::TryAcquire(folder);
+  if (!hold) throw Exception(kDataBusy);
+  std::string names;
+  for (const std::string& name : RollBackSwap(folder)) names += (names.empty() ? "" : ", ") + name;
+  UI().ShowInfo("Прерванная замена файлов данных отменена, прежние файлы возвращены: " + names);
+}
+
 void ValidateDefaultCurrency(TDataModules& m) {
   TCBDataSet* curr = m.dict.lists.ByTable("CURREXCH");
   if (!curr || !curr->Active()) return;
@@ -101,6 +113,7 @@ int OpenDatabase() {
     const fs::path folder = app.DatabaseFolder();
     if (app.command_line.repair && Hooks().repair_headers) Hooks().repair_headers(folder);
     fs::create_directories(folder);
+    RollBackInterruptedSwap(folder);
     db.SetDataPath(folder);
     InstallTableRules(m);
     // A new folder: every table of the schema. (Looking for the data of a

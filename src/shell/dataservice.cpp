@@ -51,9 +51,38 @@ std::optional<int> RestoreDatabase(const fs::path& archive) {
     return std::nullopt;
   const int32_t dbgid =
       StoredDbgid(App().DatabaseFolder()).value_or(static_cast<int32_t>(RandomBelow(2147483647u)));
-  const int result = RunServiceOperation([&](TFolderHold& hold) { RestoreBackup(hold, archive); });
-  if (result == kOpenOk) KeepDbgid(dbgid);
-  return result;
+  CloseDatabase();
+  try {
+    auto hold = CheckDataFree();
+    RestoreBackup(*hold, archive);
+  } catch (...) {
+    OpenDatabase();
+    RefreshMainWindow();
+    throw;
+  }
+  const RestoreOutcome outcome = ConfirmRestore(dbgid);
+  if (outcome.undone) throw Exception(kRestoreUndone);
+  return outcome.result;
+}
+
+RestoreOutcome ConfirmRestore(std::optional<int32_t> dbgid) {
+  const fs::path folder = App().DatabaseFolder();
+  RestoreOutcome outcome;
+  outcome.result = OpenDatabase();
+  if (outcome.result == kOpenOk) {
+    if (dbgid) KeepDbgid(*dbgid);
+    FinishRestore(folder);
+  } else if (RestorePending(folder)) {
+    CloseDatabase();
+    {
+      auto hold = CheckDataFree();
+      UndoRestore(*hold);
+    }
+    outcome.undone = true;
+    outcome.result = OpenDatabase();
+  }
+  RefreshMainWindow();
+  return outcome;
 }
 
 std::optional<int> ManualRestore() {

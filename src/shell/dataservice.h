@@ -25,8 +25,22 @@ std::optional<int> ManualBackup();
 
 // Restores the data folder from `archive`: "Файл ... не найден" for a
 // missing file, the question kRestoreQuestion (nullopt after "No"), then
-// the restore; the folder keeps its database identifier (DBGID).
+// the restore; the folder keeps its database identifier (DBGID). Throws
+// kRestoreUndone when the restored data did not open and was taken back.
 std::optional<int> RestoreDatabase(const std::filesystem::path& archive);
+inline constexpr const char* kRestoreUndone =
+    "Данные из архива не открываются: разархивация отменена, прежние данные возвращены "
+    "(их копия сохранена в папке NNNNNNNN.wrn)";
+
+// Reopens the database after RestoreBackup. When it opens, the restore is
+// kept (the identifier written, the replaced files removed); when it does
+// not, the replaced files are put back and the database reopened again.
+struct RestoreOutcome {
+  int result = 0;       // OpenDatabase's result of the last open
+  bool undone = false;  // the restored data did not open and was taken back
+};
+RestoreOutcome ConfirmRestore(std::optional<int32_t> dbgid);
+
 // "Разархивация данных": the open dialog "Открытие файла архива" in the
 // backup folder, then RestoreDatabase; nullopt when cancelled.
 std::optional<int> ManualRestore();

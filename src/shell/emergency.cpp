@@ -40,7 +40,7 @@ std::optional<fs::path> ArchiveOf(int choice, const std::optional<AutosaveInfo>&
 }
 
 // The action of choices 1 to 3 on the closed database; returns the
-// identifier to keep after a restore.
+// identifier to keep after a restore (nullopt when nothing was restored).
 std::optional<int32_t> RunAction(int choice, const std::optional<AutosaveInfo>& newest,
                                  const EmergencyUi& ui) {
   const fs::path folder = App().DatabaseFolder();
@@ -52,8 +52,9 @@ std::optional<int32_t> RunAction(int choice, const std::optional<AutosaveInfo>& 
   if (!archive) return std::nullopt;
   const std::optional<int32_t> dbgid = StoredDbgid(folder);
   auto hold = CheckDataFree();
+  // The warning copy comes first, whether the archive is good or not.
   CopyToWarningFolder();
-  RestoreBackup(*hold, *archive);
+  RestoreBackup(*hold, *archive, false);
   return dbgid;
 }
 
@@ -74,9 +75,10 @@ int RecoverDatabase(int choice, const std::optional<AutosaveInfo>& newest, const
   } catch (const std::exception& e) {
     UI().ShowError(e.what());
   }
-  const int result = OpenDatabase();
-  if (result == kOpenOk && dbgid) KeepDbgid(*dbgid);
-  return result;
+  if (!RestorePending(App().DatabaseFolder())) return OpenDatabase();
+  const RestoreOutcome outcome = ConfirmRestore(dbgid);
+  if (outcome.undone) UI().ShowError(kRestoreUndone);
+  return outcome.result;
 }
 
 bool EndsProgram(int choice, const EmergencyUi& ui) {

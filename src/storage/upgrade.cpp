@@ -227,6 +227,12 @@ std::vector<std::string> RestructureTables(TCBDataBase& db, TCBDataBase& restruc
   return names;
 }
 
+std::optional<int32_t> StoredVersionOf(const fs::path& folder) {
+  TCBDataBase db;
+  db.SetDataPath(folder);
+  return VersionRow(db);
+}
+
 void FixGoodsNsp(TCBDataBase& db) {
   auto goods = OpenTable(db, Def("GOODS"));
   ForEachRow(*goods, [](TCBDataSet& row) {

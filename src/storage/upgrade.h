@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -31,6 +32,10 @@ void CreateTableFromSchema(TCBDataBase& db, const TTableDef& def, bool with_tags
 // "islocked" field not counted), and every stored field has a schema field
 // of the same name with the same dataset type (and size for strings).
 bool FieldsMatchSchema(const std::vector<engine::DbfField>& stored, const TTableDef& def);
+
+// The VERSION row of a folder's LINES.DBF, read without its index; nullopt
+// when the table or the row is missing.
+std::optional<int32_t> StoredVersionOf(const std::filesystem::path& folder);
 
 // Compares every table with the schema and rebuilds those that differ
 // (through `restructure`, whose data path becomes restruct.tmp). The

@@ -2,6 +2,8 @@
 // tables an archive does not hold, and archives that are refused without a
 // change to the data folder.
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include "base/errors.h"
 #include "base/keytext.h"
@@ -12,6 +14,8 @@
 #include "shell/appstate.h"
 #include "shell/database.h"
 #include "shell/dataservice.h"
+#include "storage/engine/table.h"
+#include "storage/fileswap.h"
 
 namespace ks {
 namespace {
@@ -208,6 +212,103 @@ TEST_F(RestoreTest, BadArchivesAreRefusedAndTheFolderStaysAsItWas) {
   // The folder still opens as it was.
   ASSERT_EQ(OpenDatabase(), kOpenOk);
   EXPECT_TRUE(HasCountry(modules_, "Франция"));
+}
+
+// A FIRM.DBF of other fields, as another tool writes it: one firm.
+std::string ForeignFirmTable(const fs::path& scratch) {
+  fs::create_directories(scratch);
+  std::vector<engine::DbfField> fields = {{"UID", 'N', 0, 11, 0}, {"SHRTNAME", 'C', 0, 10, 0}};
+  engine::Table::Create(scratch / "FIRM.DBF", fields, {});
+  {
+    auto t = engine::Table::Open(scratch / "FIRM.DBF", {.open_index = false});
+    t->AppendStart();
+    t->SetFieldBytes(0, "       1000");
+    t->SetFieldBytes(1, "Чужая");
+    t->Append();
+  }
+  return test::ReadFile(scratch / "FIRM.DBF");
+}
+
+// An archive whose FIRM.DBF has other fields than the schema's is refused
+// before anything is replaced, when the archive's data is of this
+// program's version (an older version's tables are upgraded at the open).
+TEST_F(RestoreTest, ATableOfOtherFieldsIsRefusedBeforeAnythingIsReplaced) {
+  OpenWithRows();
+  CloseDatabase();
+  const auto before = test::FolderFiles(Data());
+  test::MakeZip(dir_ / "other.zip", {{"LINES.DBF", before.at("LINES.DBF")},
+                                     {"FIRM.DBF", ForeignFirmTable(dir_ / "foreign")}});
+  ASSERT_EQ(OpenDatabase(), kOpenOk);
+  try {
+    RestoreDatabase(dir_ / "other.zip");
+    FAIL() << "restored";
+  } catch (const Exception& e) {
+    EXPECT_NE(std::string(e.what()).find("FIRM.DBF"), std::string::npos) << e.what();
+  }
+  CloseDatabase();
+  auto after = test::FolderFiles(Data());
+  for (const auto& [name, bytes] : before)
+    if (RuUpper(fs::path(name).extension().string()) != ".CDX")
+      EXPECT_EQ(after[name], bytes) << name;
+  EXPECT_FALSE(fs::exists(Data() / "restore.tmp"));
+  EXPECT_FALSE(SwapPending(Data()));
+}
+
+// Restored data that does not open (here the logon refuses it) is taken
+// back: the replaced files return, the warning copy holds them too, and
+// the error says so.
+TEST_F(RestoreTest, RestoredDataThatDoesNotOpenIsTakenBack) {
+  OpenWithRows();
+  fs::create_directories(Backups());
+  ASSERT_EQ(BackupDatabase(Backups() / "a.zip"), kOpenOk);
+  AddRow("COUNTRY", {{"FNAME", Value("Испания")}});
+  const std::string before = DumpAll();
+  CloseDatabase();
+  const std::string country = test::ReadFile(Data() / "COUNTRY.DBF");
+  ASSERT_EQ(OpenDatabase(), kOpenOk);
+  int logons = 0;
+  Hooks().logon = [&logons](TDataModules&) { return ++logons > 1; };
+  // The logon is asked only when USERDAT.DBF exists.
+  test::WriteFile(Data() / "USERDAT.DBF", test::ReadFile(Data() / "USERDAT.DBF"));
+  try {
+    RestoreDatabase(Backups() / "a.zip");
+    FAIL() << "restored";
+  } catch (const Exception& e) {
+    EXPECT_EQ(std::string(e.what()), kRestoreUndone);
+  }
+  EXPECT_EQ(logons, 2);
+  EXPECT_EQ(DumpAll(), before);
+  EXPECT_TRUE(HasCountry(modules_, "Испания"));
+  EXPECT_EQ(test::ReadFile(Data() / "00000000.wrn" / "COUNTRY.DBF"), country);
+  EXPECT_FALSE(fs::exists(Data() / "restore.tmp"));
+  EXPECT_FALSE(SwapPending(Data()));
+}
+
+// A restore that another run left unfinished (its journal in the folder)
+// is undone by the next open, whatever point it reached.
+TEST_F(RestoreTest, AnUnfinishedRestoreIsUndoneAtTheNextOpen) {
+  OpenWithRows();
+  fs::create_directories(Backups());
+  ASSERT_EQ(BackupDatabase(Backups() / "a.zip"), kOpenOk);
+  AddRow("COUNTRY", {{"FNAME", Value("Испания")}});
+  const std::string before = DumpAll();
+  CloseDatabase();
+  // Another run of the program swaps the files in and stops.
+  const pid_t pid = fork();
+  ASSERT_GE(pid, 0);
+  if (pid == 0) {
+    auto hold = TFolderHold::TryAcquire(Data());
+    if (hold) RestoreBackup(*hold, Backups() / "a.zip");
+    _exit(hold ? 0 : 1);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(pid, &status, 0), pid);
+  ASSERT_EQ(status, 0);
+  ASSERT_TRUE(SwapPending(Data()));
+  ASSERT_EQ(OpenDatabase(), kOpenOk);
+  EXPECT_EQ(DumpAll(), before);
+  EXPECT_TRUE(HasCountry(modules_, "Испания"));
+  EXPECT_FALSE(SwapPending(Data()));
 }
 
 }  // namespace

@@ -30,7 +30,32 @@ std::map<Key, std::weak_ptr<File>>& Registry() {
 
 std::string ErrnoText() { return std::strerror(errno); }
 
+ChangeHook g_change_hook = nullptr;
+
 }  // namespace
+
+void SetChangeHook(ChangeHook hook) { g_change_hook = hook; }
+
+void BeforeChange() {
+  if (g_change_hook) g_change_hook();
+}
+
+void RenameFile(const std::filesystem::path& from, const std::filesystem::path& to) {
+  BeforeChange();
+  if (::rename(from.c_str(), to.c_str()) != 0)
+    throw EcbException("Невозможно переименовать файл " + from.string() + " в " + to.string() +
+                           ": " + ErrnoText(),
+                       kErrFailed);
+  SyncFolder(to.parent_path());
+  if (from.parent_path() != to.parent_path()) SyncFolder(from.parent_path());
+}
+
+void SyncFolder(const std::filesystem::path& folder) {
+  const int fd = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return;
+  ::fsync(fd);
+  ::close(fd);
+}
 
 File::File(std::filesystem::path path, int fd, bool read_only, dev_t dev, ino_t ino)
     : path_(std::move(path)), fd_(fd), read_only_(read_only), dev_(dev), ino_(ino), owner_(::getpid()) {}
@@ -104,6 +129,7 @@ void File::ReadExactAt(uint64_t offset, void* buffer, size_t n) const {
 }
 
 void File::WriteAt(uint64_t offset, const void* buffer, size_t n) {
+  BeforeChange();
   size_t done = 0;
   const auto* p = static_cast<const char*>(buffer);
   while (done < n) {
@@ -123,6 +149,7 @@ uint64_t File::Size() const {
 }
 
 void File::Truncate(uint64_t size) {
+  BeforeChange();
   if (::ftruncate(fd_, static_cast<off_t>(size)) != 0)
     throw EcbException("Ошибка записи в файл " + path_.string() + ": " + ErrnoText(), kErrFailed);
 }

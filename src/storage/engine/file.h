@@ -131,4 +131,18 @@ class HeldLock {
   LockMode mode_ = LockMode::Shared;
 };
 
+// Renames a file, replacing `to`, and syncs the folder of `to` so that the
+// rename outlives a crash. Throws EcbException naming both files.
+void RenameFile(const std::filesystem::path& from, const std::filesystem::path& to);
+// Syncs a folder's entries (a created, renamed or removed file).
+void SyncFolder(const std::filesystem::path& folder);
+
+// Called before every write, truncate and rename the engine and the
+// whole-folder operations make; the crash tests count these calls and end
+// the process at a chosen one. Empty by default.
+using ChangeHook = void (*)();
+void SetChangeHook(ChangeHook hook);
+// Runs the hook (for writers outside this file, such as the journals).
+void BeforeChange();
+
 }  // namespace ks::engine
