@@ -1,5 +1,7 @@
 #include "money/letters.h"
 
+#include <algorithm>
+
 #include "base/codepage.h"
 #include "base/rucase.h"
 
@@ -52,6 +54,42 @@ std::string UpperFirst(std::string_view utf8) {
   AppendUtf8(out, UpperChar(first));
   out.append(utf8.substr(pos));
   return out;
+}
+
+namespace {
+
+std::u32string KeepPartCase(std::u32string_view written, std::u32string declined) {
+  size_t letters = 0, capitals = 0;
+  for (char32_t c : written) {
+    if (LowerChar(c) != UpperChar(c)) ++letters;
+    if (IsUpperLetter(c)) ++capitals;
+  }
+  const bool allCapitals = letters > 1 && capitals == letters;
+  for (size_t i = 0; i < declined.size(); ++i) {
+    const bool capital = i < written.size() ? IsUpperLetter(written[i]) : allCapitals;
+    if (capital) declined[i] = UpperChar(declined[i]);
+  }
+  return declined;
+}
+
+}  // namespace
+
+std::u32string KeepLetterCase(std::u32string_view written, std::u32string declined) {
+  const auto hyphens = [](std::u32string_view t) { return std::count(t.begin(), t.end(), U'-'); };
+  if (hyphens(written) == 0 || hyphens(written) != hyphens(declined))
+    return KeepPartCase(written, std::move(declined));
+  std::u32string out;
+  size_t from = 0, fromDeclined = 0;
+  while (true) {
+    const size_t to = std::min(written.find(U'-', from), written.size());
+    const size_t toDeclined = std::min(declined.find(U'-', fromDeclined), declined.size());
+    out += KeepPartCase(written.substr(from, to - from),
+                        declined.substr(fromDeclined, toDeclined - fromDeclined));
+    if (to == written.size()) return out;
+    out += U'-';
+    from = to + 1;
+    fromDeclined = toDeclined + 1;
+  }
 }
 
 }  // namespace ks

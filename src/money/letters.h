@@ -27,4 +27,10 @@ bool OneOf(char32_t letter, std::u32string_view letters);
 // The text with its first letter in upper case.
 std::string UpperFirst(std::string_view utf8);
 
+// A declined lower-case form spelled with the letter case of the written
+// word: letter by letter, and the letters added at the end in capitals when
+// the whole word is written in capitals (ИВАНОВ -> ИВАНОВУ, Павел ->
+// Павла). A hyphenated word goes part by part (Шеф-повар -> Шеф-повара).
+std::u32string KeepLetterCase(std::u32string_view written, std::u32string declined);
+
 }  // namespace ks

@@ -1,12 +1,17 @@
 // Declension of positions and other short phrases by the built-in rule set.
 //
 // Cases are numbered 1 nominative, 2 genitive, 3 dative, 4 accusative,
-// 5 instrumental, 6 prepositional. The rules are the program's own and are
-// kept exactly, with their known quirks: a phrase usually comes back with a
-// trailing blank ("главного бухгалтера "), only the first word and the text
-// after an adjective or a word in -а are declined, and the endings are
-// recognised in lower case only. Case numbers outside 1..6 leave the words
-// unchanged (lower-cased).
+// 5 instrumental, 6 prepositional. A phrase declines its adjectives and the
+// noun they qualify (главной медицинской сестры, старшего научного
+// сотрудника), or its first word alone (заместителя директора, заведующей
+// складом); the words after stay. Words are recognised on the lower-cased
+// text and come back in the letter case they were written in (ГЛАВНОГО
+// БУХГАЛТЕРА), except that a phrase whose only capital is its first letter,
+// as positions are kept in the dictionaries, comes back in lower case to
+// stand inside a sentence. Blanks between words become single blanks; by
+// the program's habit a phrase ending in a declined word usually keeps a
+// trailing blank ("главного бухгалтера "). Case numbers outside 1..6 leave
+// the words unchanged.
 #pragma once
 
 #include <string>
@@ -20,12 +25,13 @@ inline constexpr std::string_view kMarkMasculine = "ч";
 inline constexpr std::string_view kMarkAdjective = "1";
 inline constexpr std::string_view kMarkOther = "*";
 
-// One word (a hyphenated word declines each half) in lower case. `kind` is
-// 1 for the first word of a phrase, 0 for the rest.
+// One word in lower case; a hyphenated word declines each half, except a
+// first half that never declines (шеф-повара, вице-президента). `kind` is 1
+// for the first word of a phrase, 0 for the rest.
 std::string DeclineWord(std::string_view word, int gcase, std::string_view mark, int kind);
 
-// A phrase: texts of at most three characters come back unchanged; others
-// decline their first word and, after an adjective, the next one.
+// A phrase: texts of at most three characters come back unchanged. With
+// `nested` set the first word is not taken for an adjective.
 std::string DeclinePhrase(std::string_view text, int gcase, int nested = 0);
 
 // The report function GETPADEGPROF: DeclinePhrase with nested 0.
