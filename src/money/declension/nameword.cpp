@@ -1,6 +1,7 @@
 #include "money/declension/nameword.h"
 
-#include "base/rucase.h"
+#include <algorithm>
+
 #include "money/letters.h"
 
 namespace ks::declension {
@@ -60,22 +61,12 @@ std::optional<Declension> MasculineNoun(const Word& w) {
 
 namespace {
 
-// The declined lower-case form spelled with the letter case of the written
-// word: letter by letter, and the added letters in capitals when the whole
-// word is written in capitals.
-Word KeepLetterCase(const Word& written, Word declined) {
-  size_t letters = 0, capitals = 0;
-  for (char32_t c : written) {
-    if (LowerChar(c) != UpperChar(c)) ++letters;
-    if (IsUpperLetter(c)) ++capitals;
-  }
-  const bool allCapitals = letters > 1 && capitals == letters;
-  for (size_t i = 0; i < declined.size(); ++i) {
-    const bool capital = i < written.size() ? IsUpperLetter(written[i]) : allCapitals;
-    if (capital) declined[i] = UpperChar(declined[i]);
-  }
-  return declined;
-}
+// First parts of double names that do not decline: Armenian Тер-, the
+// Polish Бонч-, and the particles of French, Scottish, Dutch, German,
+// Italian and Arabic names.
+constexpr std::array<std::u32string_view, 22> kFixedLeadingParts = {
+    U"тер", U"бонч", U"сен", U"сент", U"жан", U"мак", U"ван", U"фон", U"де",  U"дю",  U"ле",
+    U"ла",  U"дель", U"ди",  U"да",   U"дос", U"дер", U"ибн", U"бен", U"абу", U"аль", U"эль"};
 
 Word DeclinePart(const Word& part, int gcase, const Rule& rule) {
   const std::optional<Declension> declension = rule(LowerU32(part));
@@ -96,11 +87,19 @@ std::vector<Word> HyphenParts(const Word& word) {
   }
 }
 
+bool IsFixedLeadingPart(const Word& lower) {
+  return std::find(kFixedLeadingParts.begin(), kFixedLeadingParts.end(), lower) != kFixedLeadingParts.end();
+}
+
 std::string DeclineWritten(std::string_view word, int gcase, const Rule& rule) {
   if (gcase < 2 || gcase > 6) return std::string(word);
+  const std::vector<Word> parts = HyphenParts(ToU32(word));
   Word out;
-  for (const Word& part : HyphenParts(ToU32(word))) {
-    out += part.empty() ? part : DeclinePart(part, gcase, rule);
+  bool leading = true;  // still in the fixed parts at the front
+  for (size_t i = 0; i < parts.size(); ++i) {
+    const Word& part = parts[i];
+    leading = leading && i + 1 < parts.size() && IsFixedLeadingPart(LowerU32(part));
+    out += part.empty() || leading ? part : DeclinePart(part, gcase, rule);
     out += U'-';
   }
   out.pop_back();

@@ -68,9 +68,15 @@ std::optional<Declension> MasculineNoun(const Word& lower);
 // The parts of a hyphenated word (one part when there is no hyphen).
 std::vector<Word> HyphenParts(const Word& word);
 
+// Whether a part of a hyphenated name stays as written before the part
+// that declines: Тер-, Бонч-, Сен-, Жан-, Мак-, Ван-, де- and the like
+// (Тер-Петросяна, Бонч-Бруевичу, Жан-Жаком).
+bool IsFixedLeadingPart(const Word& lower);
+
 // The written word in case `gcase` (2..6; 1 returns it unchanged): each
-// part of a hyphenated word is declined by `rule`, and the letter case of
-// the written word is kept (Иванов -> Иванову, ИВАНОВ -> ИВАНОВУ).
+// part of a hyphenated word is declined by `rule` except the leading fixed
+// parts, and the letter case of the written word is kept (Иванов ->
+// Иванову, ИВАНОВ -> ИВАНОВУ).
 std::string DeclineWritten(std::string_view word, int gcase, const Rule& rule);
 
 }  // namespace ks::declension

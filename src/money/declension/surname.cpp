@@ -1,5 +1,8 @@
 #include "money/declension/surname.h"
 
+#include <algorithm>
+#include <array>
+
 #include "base/keytext.h"
 #include "money/declension/nameword.h"
 #include "money/letters.h"
@@ -38,10 +41,16 @@ std::optional<Declension> AdjectiveFeminine(const Word& w) {
                                                      : &kAdjectiveFeminine};
 }
 
+// Foreign surnames stressed on their final -а or -я, which do not decline
+// (Дюма, Золя); an unstressed -а declines (Неруда -> Неруды).
+constexpr std::array<std::u32string_view, 6> kStressedFinalVowel = {U"дюма",   U"тома",  U"дега",
+                                                                    U"петипа", U"ферма", U"золя"};
+
 std::optional<Declension> SurnameRule(const Word& w, Sex sex) {
   if (w.empty() || EndsWithAny(w, {U"их", U"ых"}) ||
-      (IsVowel(w.back()) && w.back() != U'а' && w.back() != U'я'))
-    return std::nullopt;  // Черных, Шевченко, Руставели
+      (IsVowel(w.back()) && w.back() != U'а' && w.back() != U'я') ||
+      std::find(kStressedFinalVowel.begin(), kStressedFinalVowel.end(), w) != kStressedFinalVowel.end())
+    return std::nullopt;  // Черных, Шевченко, Руставели, Дюма
   if (auto adjective = AdjectiveFeminine(w)) return adjective;
   if (sex == Sex::Female) {
     if (EndsWithAny(w, kPossessiveFemale) && w.size() > 4)

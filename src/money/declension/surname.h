@@ -3,9 +3,10 @@
 // Possessive surnames (-ов, -ев, -ёв, -ин, -ын; feminine -ова, -ина, ...),
 // adjectival ones (-ский, -цкий, -ой, -ый, -ий; feminine -ая), nouns in -а
 // and -я for both sexes, and nouns ending in a consonant, -ь or -й for men
-// only. Surnames in -о (Шевченко), -их/-ых (Черных) and other vowels do not
-// decline. A fleeting vowel stays in a surname (Заяц -> Заяца), as is
-// the rule for surnames.
+// only. Surnames in -о (Шевченко), -их/-ых (Черных) and other vowels, and
+// the foreign ones stressed on their final -а (Дюма), do not decline; the
+// fixed first part of a double surname stays (Тер-Петросяна, Бонч-Бруевичу). A fleeting vowel stays in a
+// surname (Заяц -> Заяца), as is the rule for surnames.
 #pragma once
 
 #include <string>
