@@ -5,7 +5,10 @@
 #include "base/errors.h"
 #include "base/rucase.h"
 #include "base/userinterface.h"
+#include "storage/engine/codes.h"
 #include "storage/engine/dbf.h"
+#include "storage/folderops.h"
+#include "storage/upgrade.h"
 #include "storage/schema.h"
 
 namespace ks {
@@ -41,12 +44,46 @@ bool TagsMatchSchema(const std::vector<engine::TagDef>& stored,
   });
 }
 
+namespace {
+
+// A table whose fields are not the schema's would read shifted or wrong
+// values: it is damage (the structure upgrade runs before tables open).
+void RefuseOtherFields(const std::vector<engine::DbfField>& fields, const TTableDef* def,
+                       const std::filesystem::path& file) {
+  if (!def || FieldsMatchSchema(fields, *def)) return;
+  throw ECBReadFile("Ошибка чтения файла " + file.string() + ": поля таблицы не совпадают с " +
+                        "описанием базы данных",
+                    engine::kErrRead);
+}
+
+void CheckFields(TCBDataSet& ds, const TTableDef* def) {
+  const std::vector<engine::DbfField> fields = ds.table()->fields();
+  const std::filesystem::path file = ds.FileName();
+  try {
+    RefuseOtherFields(fields, def, file);
+  } catch (...) {
+    ds.Close();
+    throw;
+  }
+}
+
+// Before an index is rebuilt, the fields its tags are built from.
+void CheckStoredFields(const std::filesystem::path& file, const TTableDef* def) {
+  engine::OpenOptions options;
+  options.read_only = true;
+  options.open_index = false;
+  RefuseOtherFields(engine::Table::Open(file, options)->fields(), def, file);
+}
+
+}  // namespace
+
 void OpenWithRepair(TCBDataSet& ds) {
   const TTableDef* def = TableDefByName(ds.TableName());
   bool count_fixed = false, index_rebuilt = false;
   while (true) {
     try {
       ds.Open();
+      CheckFields(ds, def);
       if (def && !def->tags.empty() && !TagsMatchSchema(ds.table()->Tags(), def->tags)) {
         if (index_rebuilt) return;  // rebuilt once: take it as it is
         RebuildIndex(ds, *def);
@@ -58,7 +95,10 @@ void OpenWithRepair(TCBDataSet& ds) {
       UI().ShowError("Ошибка открытия таблицы " + ds.TableName());
       throw;
     } catch (const engine::DbfTruncated&) {
-      if (count_fixed || !engine::Table::FixRecordCount(ds.FileName())) throw;
+      if (count_fixed) throw;
+      // The header is rewritten only after the warning copy of the tables.
+      CopyToWarningFolder(ds.FileName().parent_path());
+      if (!engine::Table::FixRecordCount(ds.FileName())) throw;
       count_fixed = true;
       // The index may point past the records that remain.
       if (def && !def->tags.empty()) {
@@ -67,6 +107,7 @@ void OpenWithRepair(TCBDataSet& ds) {
       }
     } catch (const ECBOpenIndex&) {
       if (!def || index_rebuilt) throw;
+      CheckStoredFields(ds.FileName(), def);
       if (def->tags.empty()) {
         // A table without tags has no index, whatever its header says.
         ds.OpenIndex = false;
@@ -78,6 +119,7 @@ void OpenWithRepair(TCBDataSet& ds) {
       index_rebuilt = true;
     } catch (const engine::CdxDamaged&) {
       if (!def || index_rebuilt) throw;
+      CheckStoredFields(ds.FileName(), def);
       RebuildIndex(ds, *def);
       index_rebuilt = true;
     }

@@ -5,7 +5,10 @@
 // whose tags differ from the schema, is rebuilt from the schema's tags and
 // the table opened again; this is how the reindex command works. A table
 // cut short (a last record written only in part) gets the count of its
-// whole records.
+// whole records, after the warning copy of the folder's tables (no header
+// is rewritten without it). A table whose fields are not the schema's
+// (names, types, stored widths) is damage: the read error, never a rebuilt
+// index over shifted values.
 #pragma once
 
 #include "storage/cbdataset.h"

@@ -165,7 +165,8 @@ bool FieldsMatchSchema(const std::vector<engine::DbfField>& stored, const TTable
     if (!want) return false;
     const FieldType have = DatasetType(f.type, f.decimals);
     if (have != want->type) return false;
-    if (have == FieldType::String && f.width != want->size) return false;
+    // Every stored width is the schema's: a width off shifts the fields after it.
+    if (f.width != FileFieldOf(want->type, want->size).width) return false;
   }
   return count == def.fields.size();
 }

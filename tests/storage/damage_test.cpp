@@ -91,7 +91,10 @@ TEST_F(Damage, ATableCutShortIsReportedAndRepairedToItsWholeRecords) {
   fs::resize_file(dbf, header + uint64_t(width) * 250 + width / 2);  // record 251 in part
   ExpectReadError([&] { folder_.Open("DOC.DBF"); }, dbf);
 
+  const std::string cut = ReadFile(dbf);
   auto ds = OpenRepaired("IPRIMARY");
+  // The count is rewritten only after the warning copy.
+  EXPECT_EQ(ReadFile(folder_ / "00000000.wrn" / "DOC.DBF"), cut);
   EXPECT_EQ(ds->RecordCount(), 250u);
   EXPECT_EQ(Walk(*ds), 250);
   ASSERT_TRUE(ds->FindKey(Str(250)));
@@ -252,6 +255,96 @@ TEST_F(Damage, AnIndexAtTheEndOfItsOffsetsRefusesTheRowAndStaysWhole) {
   EXPECT_EQ(Walk(*ds), kRows + stored);
   ds->Close();
   EXPECT_EQ(ExpectIndexWhole(folder_ / "DOC.DBF"), uint32_t(kRows + stored));
+}
+
+}  // namespace
+}  // namespace ks::test
+
+namespace ks::test {
+namespace {
+
+// Damaged headers are refused at the open with the read error naming the
+// file and the cause, and the file is left as it was (no header is
+// rewritten without the warning copy): a count below the file's records
+// would let the next append overwrite a live row, a wrong header size or
+// swapped field widths would shift every value read.
+TEST_F(Damage, DamagedHeadersAreRefusedAndLeftAsTheyAre) {
+  const fs::path dbf = folder_ / "DOC.DBF";
+  const TTableDef& def = *TableDefByName("DOC");
+  const std::string good = ReadFile(dbf);
+  auto put16 = [](std::string& b, size_t at, int v) {
+    b[at] = char(v & 0xFF);
+    b[at + 1] = char(v >> 8);
+  };
+  auto put32 = [](std::string& b, size_t at, uint32_t v) {
+    for (int i = 0; i < 4; ++i) b[at + i] = char(v >> (8 * i));
+  };
+  const int header = static_cast<int>(32 * def.fields.size() + 296);
+  // The descriptors of the first two fields of different stored widths.
+  std::vector<size_t> text;
+  const std::vector<engine::DbfField> stored = DbfFieldsOf(def);
+  for (size_t i = 0; i < stored.size() && text.size() < 2; ++i)
+    if (text.empty() || stored[text[0]].width != stored[i].width) text.push_back(i);
+  ASSERT_EQ(text.size(), 2u);
+  struct Case {
+    std::string title;
+    std::function<void(std::string&)> spoil;
+    std::string cause;
+  } cases[] = {
+      {"count below the records", [&](std::string& b) { put32(b, 4, 30); },
+       "меньше числа записей в файле"},
+      {"count 0", [&](std::string& b) { put32(b, 4, 0); }, "меньше числа записей в файле"},
+      {"header size 0xFFFF", [&](std::string& b) { put16(b, 8, 0xFFFF); },
+       "размер заголовка не соответствует числу полей"},
+      {"header size one byte more", [&](std::string& b) { put16(b, 8, header + 1); },
+       "размер заголовка не соответствует числу полей"},
+      {"header size one byte less", [&](std::string& b) { put16(b, 8, header - 1); },
+       "размер заголовка не соответствует числу полей"},
+      {"swapped field widths",
+       [&](std::string& b) { std::swap(b[32 + 32 * text[0] + 16], b[32 + 32 * text[1] + 16]); },
+       "поля таблицы не совпадают с описанием"},
+      {"a field renamed", [&](std::string& b) { b[32 + 32 * text[0]] ^= 0x01; },
+       "поля таблицы не совпадают с описанием"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.title);
+    std::string bytes = good;
+    c.spoil(bytes);
+    WriteFile(dbf, bytes);
+    try {
+      OpenRepaired("IPRIMARY");
+      ADD_FAILURE() << "opened";
+    } catch (const ECBReadFile& e) {
+      EXPECT_EQ(std::string(e.what()).rfind("Ошибка чтения файла " + dbf.string(), 0), 0u)
+          << e.what();
+      EXPECT_NE(std::string(e.what()).find(c.cause), std::string::npos) << e.what();
+    }
+    EXPECT_EQ(ReadFile(dbf), bytes);
+    EXPECT_FALSE(fs::exists(folder_ / "00000000.wrn"));
+  }
+  WriteFile(dbf, good);
+  EXPECT_EQ(Walk(*OpenRepaired("IPRIMARY")), kRows);
+}
+
+// One record more than the count (an append cut short before its count was
+// written) is no damage: the table opens with its count and the next row
+// takes that place.
+TEST_F(Damage, AnAppendCutShortBeforeItsCountOpensAndIsOverwritten) {
+  const fs::path dbf = folder_ / "DOC.DBF";
+  std::string bytes = ReadFile(dbf);
+  const uint32_t count = kRows - 1;
+  for (int i = 0; i < 4; ++i) bytes[4 + i] = char(count >> (8 * i));
+  WriteFile(dbf, bytes);
+  fs::remove(folder_ / "DOC.CDX");  // the index never listed the cut row
+  auto ds = OpenRepaired("IPRIMARY");
+  EXPECT_EQ(ds->RecordCount(), count);
+  EXPECT_FALSE(ds->FindKey(Str(kRows)));
+  ds->Append();
+  ds->FieldByName("UID").SetAsInteger(kRows + 1);
+  ds->Post();
+  EXPECT_EQ(ds->RecNo(), uint32_t(kRows));
+  ds->Close();
+  EXPECT_EQ(ExpectIndexWhole(dbf), uint32_t(kRows));
 }
 
 }  // namespace

@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -242,29 +244,36 @@ TEST_F(TableFiles, OpeningFailuresGiveTheEngineErrors) {
          fs::remove(dbf);
          fs::create_directory(dbf);
        },
-       Kind::OpenFile, engine::kErrOpen, "Ошибка открытия файла"},
+       Kind::OpenFile, engine::kErrOpen,
+       "Ошибка открытия файла " + dbf.string() + ": " + std::strerror(EISDIR)},
       {"memo file cannot be opened",
        [&] {
          fs::remove(data() / "DOC.FPT");
          fs::create_directory(data() / "DOC.FPT");
        },
-       Kind::OpenFile, engine::kErrOpen, "Ошибка открытия файла"},
+       Kind::OpenFile, engine::kErrOpen,
+       "Ошибка открытия файла " + (data() / "DOC.FPT").string() + ": " + std::strerror(EISDIR)},
+      {"memo file missing", [&] { fs::remove(data() / "DOC.FPT"); }, Kind::OpenFile,
+       engine::kErrOpen,
+       "Ошибка открытия файла " + (data() / "DOC.FPT").string() + ": " + std::strerror(ENOENT)},
       {"header of another kind",
        [&] {
          std::string bytes = ReadFile(dbf);
          bytes[0] = '\x7F';
          WriteFile(dbf, bytes);
        },
-       Kind::ReadFile, engine::kErrRead, "Ошибка чтения файла " + dbf.string()},
+       Kind::ReadFile, engine::kErrRead,
+       "Ошибка чтения файла " + dbf.string() + ": неизвестная версия таблицы"},
       {"header cut short", [&] { WriteFile(dbf, ReadFile(dbf).substr(0, 20)); }, Kind::ReadFile,
-       engine::kErrRead, "Ошибка чтения файла " + dbf.string()},
+       engine::kErrRead, "Ошибка чтения файла " + dbf.string() + ": файл короче заголовка таблицы"},
       {"field list without its end",
        [&] {
          std::string bytes = ReadFile(dbf);
          bytes[10] = '\x02';  // a record width the fields do not add up to
          WriteFile(dbf, bytes);
        },
-       Kind::ReadFile, engine::kErrRead, "Ошибка чтения файла " + dbf.string()},
+       Kind::ReadFile, engine::kErrRead,
+       "Ошибка чтения файла " + dbf.string() + ": длина записи не равна сумме длин полей"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.title);

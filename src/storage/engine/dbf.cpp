@@ -41,24 +41,28 @@ DbfFile::DbfFile(std::shared_ptr<File> file) : file_(std::move(file)) { ReadHead
 
 void DbfFile::ReadHeader() {
   const std::string damaged = "Ошибка чтения файла " + file_->path().string();
+  auto refuse = [&damaged](const std::string& cause) {
+    throw ECBReadFile(damaged + ": " + cause, kErrRead);
+  };
   uint8_t h[32];
-  if (file_->ReadAt(0, h, 32) != 32) throw ECBReadFile(damaged, kErrRead);
+  if (file_->ReadAt(0, h, 32) != 32) refuse("файл короче заголовка таблицы");
   version_ = h[0];
   count_ = Get32(h + 4);
   header_size_ = Get16(h + 8);
   record_width_ = Get16(h + 10);
   flags_ = h[28];
   static constexpr uint8_t kKnown[] = {0x03, 0x83, 0xF5, 0x30, 0x31, 0x8B, 0x43, 0xE5};
-  if (std::find(std::begin(kKnown), std::end(kKnown), version_) == std::end(kKnown) ||
-      header_size_ < 33 || record_width_ < 1)
-    throw ECBReadFile(damaged, kErrRead);
+  if (std::find(std::begin(kKnown), std::end(kKnown), version_) == std::end(kKnown))
+    refuse("неизвестная версия таблицы");
+  if (header_size_ < 33 || record_width_ < 1) refuse("неверные размеры в заголовке таблицы");
 
   std::string header(header_size_, '\0');
   if (file_->ReadAt(0, header.data(), header_size_) != header_size_)
-    throw DbfTruncated(damaged, kErrRead);
+    throw DbfTruncated(damaged + ": файл короче заголовка таблицы", kErrRead);
   fields_.clear();
   int offset = 1;
-  for (size_t pos = 32; pos + 32 <= header_size_ && header[pos] != 0x0D; pos += 32) {
+  size_t pos = 32;
+  for (; pos + 32 <= header_size_ && header[pos] != 0x0D; pos += 32) {
     const auto* d = reinterpret_cast<const uint8_t*>(header.data() + pos);
     DbfField f;
     const size_t len = strnlen(reinterpret_cast<const char*>(d), 11);
@@ -73,13 +77,28 @@ void DbfFile::ReadHeader() {
     f.offset = offset;
     offset += f.width;
     if (f.name.empty() || f.width == 0 || fields_.size() >= kMaxFields)
-      throw ECBReadFile(damaged, kErrRead);
+      refuse("поврежден список полей");
     fields_.push_back(std::move(f));
   }
-  if (fields_.empty() || static_cast<uint32_t>(offset) != record_width_)
-    throw ECBReadFile(damaged, kErrRead);
+  if (fields_.empty() || pos >= header_size_ || header[pos] != 0x0D)
+    refuse("поврежден список полей");
+  if (static_cast<uint32_t>(offset) != record_width_)
+    refuse("длина записи не равна сумме длин полей");
+  // The header ends where its field list says: 32·n + 296 bytes in the
+  // program's own tables (the 263-byte backlink), 32·n + 33 in older ones
+  // (some writers add one byte after the terminator).
+  const size_t n = fields_.size();
+  const bool own = version_ == 0x30 || version_ == 0x31;
+  if (own ? header_size_ != 32 * n + 296 : header_size_ != 32 * n + 33 && header_size_ != 32 * n + 34)
+    refuse("размер заголовка не соответствует числу полей");
+  // The file holds the counted records, perhaps an end mark, and at most
+  // one more record (an append cut short before its count was written);
+  // more means the count is wrong.
   const uint64_t needed = header_size_ + uint64_t{count_} * record_width_;
-  if (file_->Size() < needed) throw DbfTruncated(damaged, kErrRead);
+  const uint64_t size = file_->Size();
+  if (size < needed) throw DbfTruncated(damaged + ": файл короче, чем указано в заголовке", kErrRead);
+  if (size > needed + record_width_ + 1)
+    refuse("число записей в заголовке (" + std::to_string(count_) + ") меньше числа записей в файле");
 }
 
 void DbfFile::Layout(std::vector<DbfField>& fields) {

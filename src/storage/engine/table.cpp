@@ -1,6 +1,7 @@
 #include "storage/engine/table.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 #include <functional>
 #include <utility>
@@ -60,6 +61,11 @@ HeldLock HoldLock(File& file, uint64_t offset, LockMode mode, const char* what) 
   HeldLock held = HeldLock::Wait(file, offset, mode, kLockTimeoutMs);
   if (!held) ThrowBusy(file, what);
   return held;
+}
+
+// "Ошибка открытия файла" with the file and the system's reason (errno).
+std::string OpenFailed(const fs::path& path) {
+  return "Ошибка открытия файла " + path.string() + ": " + std::strerror(errno);
 }
 
 fs::path Sibling(const fs::path& dbf, const char* ext) {
@@ -134,7 +140,7 @@ void Table::OpenFiles(const fs::path& path, const OpenOptions& options) {
     file = File::Open(path, options.read_only ? File::Mode::ReadOnly : File::Mode::ReadWrite);
     if (!file) {
       if (!fs::exists(path)) throw ECBOpenTable("DataBase File " + path.string() + " not found.", kErrNotFound);
-      throw ECBOpenFile("Ошибка открытия файла", kErrOpen);
+      throw ECBOpenFile(OpenFailed(path), kErrOpen);
     }
     in_use = HeldLock::Wait(*file, kLockInUse, use, options.exclusive ? 0 : kLockTimeoutMs);
     if (!in_use) {
@@ -144,13 +150,19 @@ void Table::OpenFiles(const fs::path& path, const OpenOptions& options) {
     // A file replaced while we waited for the lock is opened again.
     if (file->StillAt(path)) break;
     in_use.Release();
-    if (attempt >= kOpenRetries) throw ECBOpenFile("Ошибка открытия файла", kErrOpen);
+    if (attempt >= kOpenRetries)
+      throw ECBOpenFile("Ошибка открытия файла " + path.string() + ": файл заменяется другой программой", kErrOpen);
   }
-  dbf_ = std::make_unique<DbfFile>(file);
+  {
+    // The header is read while no program appends (whose record may be in
+    // the file before its count is).
+    const HeldLock header = HoldLock(*file, kLockHeader, LockMode::Shared, "Таблица");
+    dbf_ = std::make_unique<DbfFile>(file);
+  }
   if (dbf_->has_memo()) {
     const fs::path fpt = Sibling(path, ".fpt");
     auto memo = File::Open(fpt, options.read_only ? File::Mode::ReadOnly : File::Mode::ReadWrite);
-    if (!memo) throw ECBOpenFile("Ошибка открытия файла", kErrOpen);
+    if (!memo) throw ECBOpenFile(OpenFailed(fpt), kErrOpen);
     fpt_ = std::make_unique<FptFile>(memo, &dbf_->file());
   }
   // Only a table whose header says it has a production index opens one.
@@ -205,7 +217,7 @@ void Table::Create(const fs::path& dbf_path, const std::vector<DbfField>& fields
   // An existing table is cut only once no other program has it open.
   std::error_code ec;
   auto file = fs::exists(dbf_path, ec) ? File::Open(dbf_path) : File::Create(dbf_path);
-  if (!file) throw ECBOpenFile("Ошибка открытия файла", kErrCreate);
+  if (!file) throw ECBOpenFile(OpenFailed(dbf_path), kErrCreate);
   {
     const HeldLock use = HeldLock::Try(*file, kLockInUse, LockMode::Exclusive);
     if (!use) throw EcbException("Невозможно открыть в эксклюзивном режиме", kErrInUse);
@@ -213,7 +225,7 @@ void Table::Create(const fs::path& dbf_path, const std::vector<DbfField>& fields
                     static_cast<uint8_t>((tags.empty() ? 0 : kDbfFlagIndex) | (memo ? kDbfFlagMemo : 0)));
     if (memo) {
       auto fpt = File::Create(fpt_path);
-      if (!fpt) throw ECBOpenFile("Ошибка открытия файла", kErrCreate);
+      if (!fpt) throw ECBOpenFile(OpenFailed(fpt_path), kErrCreate);
       FptFile::Create(*fpt);
     }
   }
@@ -784,7 +796,7 @@ void Table::Pack() {
     new_fpt_path = fpt_->file().path();
     new_fpt_path += ".pack";
     new_fpt_file = File::Create(new_fpt_path);
-    if (!new_fpt_file) throw ECBOpenFile("Ошибка открытия файла", kErrCreate);
+    if (!new_fpt_file) throw ECBOpenFile(OpenFailed(new_fpt_path), kErrCreate);
     FptFile::Create(*new_fpt_file, fpt_->block_size());
     new_fpt = std::make_unique<FptFile>(new_fpt_file, nullptr);
   }
