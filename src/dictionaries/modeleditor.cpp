@@ -101,11 +101,15 @@ void PresetModelForm(ModelForm& f, const ModelDefaults& d, TdtmFind& find) {
   f.currency = Existing(find, "CURREXCH", d.currency);
 }
 
-void WriteModelForm(const ModelForm& f, TCBDataSet& model) {
-  model.FieldByName("FNAME").SetAsString(f.name);
+void WriteModelPrice(const ModelForm& f, TCBDataSet& model) {
   model.FieldByName("PRICE").SetAsFloat(f.price);
   if (f.HasNds()) model.FieldByName("NDS").SetAsFloat(f.StoredNds());
   else model.FieldByName("NDS").Clear();
+}
+
+void WriteModelForm(const ModelForm& f, TCBDataSet& model) {
+  model.FieldByName("FNAME").SetAsString(f.name);
+  WriteModelPrice(f, model);
   model.FieldByName("NSP").SetAsBoolean(f.nsp);
   SetId(model, "CURRID", f.currency);
   SetId(model, "VOLID", f.volume);

@@ -49,6 +49,9 @@ ModelForm ReadModelForm(TCBDataSet& model);
 void PresetModelForm(ModelForm& form, const ModelDefaults& defaults, TdtmFind& find);
 // Writes the values into the row (in insert or edit state).
 void WriteModelForm(const ModelForm& form, TCBDataSet& model);
+// Writes the price and the sales tax only (the editor's other fields are
+// bound to their columns).
+void WriteModelPrice(const ModelForm& form, TCBDataSet& model);
 ModelDefaults DefaultsOf(const ModelForm& form);
 
 }  // namespace ks

@@ -46,6 +46,9 @@ class IKSDocControl {
   virtual std::string ControlField() const = 0;
   virtual Value GetValue() const = 0;
   virtual void SetValue(const Value& value) = 0;
+  // The most characters the control lets the user type (a row binding
+  // gives a text column's width); a control without such a limit ignores it.
+  virtual void SetMaxLength(int /*chars*/) {}
 };
 
 // The controls that take part in load and save: those with a bound name,

@@ -1,6 +1,8 @@
 #include "forms/dictionaries/dicteditordialog.h"
 
 #include "dictionaries/dictdescriptors.h"
+#include "dictionaries/rowbinding.h"
+#include "forms/widgets/boundcontrol.h"
 #include "forms/widgets/guarded.h"
 #include "storage/cbdataset.h"
 
@@ -15,6 +17,13 @@ void TDictEditorDialog::SetCaptionByState() {
   if (const DictDescriptor* info = FindDictionary(dataset_.TableName()))
     setWindowTitle(QString::fromUtf8(IsNew() ? info->caption_new : info->caption_edit));
 }
+
+void TDictEditorDialog::LoadBoundFields() {
+  bound_ = BoundControlsOf(this);
+  LoadRowValues(bound_, dataset_);
+}
+
+void TDictEditorDialog::WriteFields() { StoreRowValues(bound_, dataset_); }
 
 int64_t TDictEditorDialog::Run() {
   uid_ = -1;

@@ -1,11 +1,15 @@
 // The common behaviour of the dictionary editor dialogs: opened on a table
-// object in insert or edit state, captioned by that state; OK writes the
+// object in insert or edit state, captioned by that state; the widgets
+// with a ControlField show and take their columns of the row; OK writes the
 // fields and posts (a failure keeps the dialog open with its message),
 // Cancel cancels the row.
 #pragma once
 
 #include <QDialog>
 #include <cstdint>
+#include <vector>
+
+#include "documents/doccontrol.h"
 
 namespace ks {
 
@@ -26,8 +30,14 @@ class TDictEditorDialog : public QDialog {
  protected:
   // The editor's caption by the dataset's state (from the dictionary table).
   void SetCaptionByState();
+  // Binds the widgets that carry a ControlField and shows their columns of
+  // the row (after whatever their values depend on: drop-down sources, a
+  // date edit's minimum).
+  void LoadBoundFields();
+  const std::vector<IKSDocControl*>& boundControls() const { return bound_; }
   // Writes the dialog's values into the row; may refuse with an exception.
-  virtual void WriteFields() = 0;
+  // The bound controls write their columns; editors add what is special.
+  virtual void WriteFields();
   // Before the post (the firm card's questions); false keeps the dialog open.
   virtual bool ConfirmClose() { return true; }
   // After a cancel (the firm card's cleanup).
@@ -35,6 +45,7 @@ class TDictEditorDialog : public QDialog {
 
  private:
   TCBDataSet& dataset_;
+  std::vector<IKSDocControl*> bound_;
   int64_t uid_ = -1;
 };
 

@@ -3,8 +3,6 @@
 // the gender of the whole unit.
 #pragma once
 
-#include <QLineEdit>
-#include <array>
 #include <memory>
 
 #include "forms/dictionaries/dicteditordialog.h"
@@ -27,7 +25,6 @@ class TfrmCurrExch : public TDictEditorDialog {
 
  private:
   std::unique_ptr<Ui::TfrmCurrExch> ui_;
-  std::array<QLineEdit*, 8> words_{};
 };
 
 }  // namespace ks

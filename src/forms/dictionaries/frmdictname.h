@@ -19,12 +19,8 @@ class TfrmDictName : public TDictEditorDialog {
   TfrmDictName(TCBDataSet& dataset, QWidget* parent = nullptr);
   ~TfrmDictName() override;
 
- protected:
-  void WriteFields() override;
-
  private:
   std::unique_ptr<Ui::TfrmDictName> ui_;
-  bool has_okei_ = false;
 };
 
 }  // namespace ks

@@ -13,31 +13,6 @@
 #include "ui_frmfirm.h"
 
 namespace ks {
-namespace {
-
-struct BoundText {
-  const char* field;
-  QLineEdit* Ui::TfrmFirm::*edit;
-};
-constexpr BoundText kTexts[] = {
-    {"SHRTNAME", &Ui::TfrmFirm::edtShrtName}, {"FULLNAME", &Ui::TfrmFirm::edtFullName},
-    {"ADDRESS", &Ui::TfrmFirm::edtAddress},   {"CARGO", &Ui::TfrmFirm::edtCargo},
-    {"INN", &Ui::TfrmFirm::edtINN},           {"KPP", &Ui::TfrmFirm::edtKPP},
-    {"OKONH", &Ui::TfrmFirm::edtOKONH},       {"OKPO", &Ui::TfrmFirm::edtOKPO},
-    {"RASDEP", &Ui::TfrmFirm::edtRasDep},     {"BANK", &Ui::TfrmFirm::edtBank},
-    {"CORDEP", &Ui::TfrmFirm::edtCorDep},     {"BIK", &Ui::TfrmFirm::edtBIK},
-    {"CUSTOM1", &Ui::TfrmFirm::edtCustom1},   {"CUSTOM2", &Ui::TfrmFirm::edtCustom2},
-};
-
-struct BoundFlag {
-  const char* field;
-  QCheckBox* Ui::TfrmFirm::*check;
-};
-constexpr BoundFlag kFlags[] = {{"FSELF", &Ui::TfrmFirm::chkSelf},
-                                {"NO2NDSGN", &Ui::TfrmFirm::chkNo2Sign},
-                                {"NOSEAL", &Ui::TfrmFirm::chkNoSeal}};
-
-}  // namespace
 
 TfrmFirm::TfrmFirm(TCBDataSet& dataset, TDataModules& m, const KindRegistry& kinds, const EditorContext& context,
                    QWidget* parent)
@@ -50,13 +25,13 @@ TfrmFirm::TfrmFirm(TCBDataSet& dataset, TDataModules& m, const KindRegistry& kin
   ui_->setupUi(this);
   setWindowTitle(QString::fromStdString(card_.Caption()));
   ui_->lblCargo->setText(QString::fromStdString(card_.CargoLabel()));
-  for (const BoundText& b : kTexts) (ui_.get()->*b.edit)->setMaxLength(dataset.FieldByName(b.field).Size());
+  LoadBoundFields();
+  // An account takes as many digits as the settings say.
   const int digits = TFirmCard::AccountDigits();
   ui_->edtRasDep->setMaxLength(digits);
   ui_->edtCorDep->setMaxLength(digits);
   const FirmValues values = card_.Read();
   for (const char* f : FirmTreasuryFields()) treasury_[f] = values.Get(f);
-  ShowValues(values);
 
   for (QLineEdit* edit : {ui_->edtINN, ui_->edtKPP, ui_->edtRasDep, ui_->edtCorDep, ui_->edtBIK})
     connect(edit, &QLineEdit::textChanged, this, &TfrmFirm::UpdateColours);
@@ -74,21 +49,6 @@ TfrmFirm::TfrmFirm(TCBDataSet& dataset, TDataModules& m, const KindRegistry& kin
 // Child widgets go after this destructor has run, and their going moves the
 // focus: the slot must not see the half-destroyed dialog.
 TfrmFirm::~TfrmFirm() { disconnect(focus_watch_); }
-
-void TfrmFirm::ShowValues(const FirmValues& values) {
-  for (const BoundText& b : kTexts) (ui_.get()->*b.edit)->setText(QString::fromStdString(values.Get(b.field)));
-  for (const BoundFlag& f : kFlags) {
-    auto it = values.flags.find(f.field);
-    (ui_.get()->*f.check)->setChecked(it != values.flags.end() && it->second);
-  }
-}
-
-FirmValues TfrmFirm::Values() const {
-  FirmValues v = treasury_;
-  for (const BoundText& b : kTexts) v[b.field] = (ui_.get()->*b.edit)->text().toStdString();
-  for (const BoundFlag& f : kFlags) v.flags[f.field] = (ui_.get()->*f.check)->isChecked();
-  return v;
-}
 
 void TfrmFirm::UpdateColours() {
   ShowInnState(ui_->edtINN);
@@ -118,9 +78,11 @@ void TfrmFirm::FindBank(BankLookupMode mode) {
     const std::optional<BankRow> chosen =
         TfrmBanks::Choose(FindBanks(bank, mode, source->text().trimmed().toStdString()), this);
     if (!chosen) return;
-    FirmValues v = Values();
-    TakeBank(v, *chosen);
-    ShowValues(v);
+    FirmValues taken;
+    TakeBank(taken, *chosen);
+    for (IKSDocControl* control : boundControls())
+      if (auto it = taken.text.find(control->ControlField()); it != taken.text.end())
+        control->SetValue(Value(it->second));
   });
 }
 
@@ -143,7 +105,11 @@ bool TfrmFirm::ConfirmClose() {
   return false;
 }
 
-void TfrmFirm::WriteFields() { card_.Write(Values()); }
+// The card's fields, and the treasury requisites kept from "ОФК".
+void TfrmFirm::WriteFields() {
+  TDictEditorDialog::WriteFields();
+  card_.Write(treasury_);
+}
 
 void TfrmFirm::Cancelled() { card_.Cancel(); }
 

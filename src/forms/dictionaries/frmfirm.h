@@ -41,8 +41,6 @@ class TfrmFirm : public TDictEditorDialog {
   void Cancelled() override;
 
  private:
-  FirmValues Values() const;
-  void ShowValues(const FirmValues& values);
   void UpdateColours();
   void UpdateDefaultButton();
 

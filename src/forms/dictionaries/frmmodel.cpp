@@ -11,7 +11,6 @@
 namespace ks {
 namespace {
 
-
 double NumberOf(const QLineEdit* edit, const char* what) {
   const QString text = edit->text().trimmed();
   if (text.isEmpty()) return 0;
@@ -26,28 +25,27 @@ TfrmModel::TfrmModel(TCBDataSet& dataset, TDataModules& m, const EditorContext& 
     : TDictEditorDialog(dataset, parent), ui_(std::make_unique<Ui::TfrmModel>()) {
   ui_->setupUi(this);
   SetCaptionByState();
-  ModelForm form = ReadModelForm(dataset);
-  if (IsNew() && context.from_dictionary_tab) PresetModelForm(form, ModelDefaults::Load(), m.find);
-
   ui_->lcbCurrency->SetSource(m.dict.lists.ByTable("CURREXCH"), "FNAME", QStringLiteral("р."));
   ui_->lcbVolume->SetSource(m.dict.lists.ByTable("TVOLUME"), "FNAME");
   ui_->lcbGroup->SetSource(m.dict.lists.ByTable("TGROUP"), "FNAME", QStringLiteral("-"));
   ui_->lcbCountry->SetSource(m.dict.lists.ByTable("COUNTRY"), "FNAME", QStringLiteral("Россия"));
+  LoadBoundFields();
 
-  ui_->edtName->setMaxLength(dataset.FieldByName("FNAME").Size());
-  ui_->edtName->setText(Q(form.name));
+  // The price and the sales tax; a new item from the tab starts from the
+  // saved defaults.
+  ModelForm form = ReadModelForm(dataset);
+  if (IsNew() && context.from_dictionary_tab) {
+    PresetModelForm(form, ModelDefaults::Load(), m.find);
+    ui_->lcbCurrency->SetValue(form.currency);
+    ui_->chkNsp->setChecked(form.nsp);
+    ui_->lcbVolume->SetValue(form.volume);
+    ui_->lcbGroup->SetValue(form.group);
+    ui_->lcbCountry->SetValue(form.country);
+  }
   ui_->edtPrice->setText(Q(FloatToStr(form.price)));
-  ui_->lcbCurrency->SetValue(form.currency);
   ui_->chkNds->setChecked(form.use_nds);
   ui_->edtNds->setText(Q(FloatToStr(form.rate)));
   (form.nds_add ? ui_->rbtNdsAdd : ui_->rbtNdsSub)->setChecked(true);
-  ui_->chkNsp->setChecked(form.nsp);
-  ui_->lcbVolume->SetValue(form.volume);
-  ui_->lcbGroup->SetValue(form.group);
-  ui_->lcbCountry->SetValue(form.country);
-  ui_->edtGtd->setText(Q(form.gtd));
-  ui_->edtNote1->setText(Q(form.note1));
-  ui_->edtNote2->setText(Q(form.note2));
   UpdateGtd();
 
   connect(ui_->edtNds, &QLineEdit::textEdited, this, [this](const QString& text) {
@@ -73,9 +71,9 @@ void TfrmModel::UpdateGtd() {
   ui_->edtGtd->setEnabled(f.GtdEditable());
 }
 
+// The values the price, the sales tax and the saved defaults come from.
 ModelForm TfrmModel::Form() const {
   ModelForm f;
-  f.name = ui_->edtName->text().toStdString();
   f.price = NumberOf(ui_->edtPrice, "Цена");
   f.currency = ui_->lcbCurrency->Value();
   f.use_nds = ui_->chkNds->isChecked();
@@ -85,15 +83,13 @@ ModelForm TfrmModel::Form() const {
   f.volume = ui_->lcbVolume->Value();
   f.group = ui_->lcbGroup->Value();
   f.country = ui_->lcbCountry->Value();
-  f.gtd = ui_->edtGtd->text().toStdString();
-  f.note1 = ui_->edtNote1->text().toStdString();
-  f.note2 = ui_->edtNote2->text().toStdString();
   return f;
 }
 
 void TfrmModel::WriteFields() {
   const ModelForm f = Form();
-  WriteModelForm(f, dataset());
+  TDictEditorDialog::WriteFields();
+  WriteModelPrice(f, dataset());
   DefaultsOf(f).Save();
 }
 

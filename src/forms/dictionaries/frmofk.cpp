@@ -1,25 +1,17 @@
 #include "forms/dictionaries/frmofk.h"
 
+#include "forms/widgets/boundcontrol.h"
 #include "forms/widgets/numbercolors.h"
 #include "ui_frmofk.h"
 
 namespace ks {
-namespace {
-
-struct Bound {
-  const char* field;
-  QLineEdit* Ui::TfrmOfk::*edit;
-};
-constexpr Bound kFields[] = {{"OFKDEP", &Ui::TfrmOfk::edtOfkDep}, {"OFKORG", &Ui::TfrmOfk::edtOfkOrg},
-                             {"OFKCODE", &Ui::TfrmOfk::edtOfkCode}, {"OFKINN", &Ui::TfrmOfk::edtOfkInn},
-                             {"OSB", &Ui::TfrmOfk::edtOsb}, {"NBUDG", &Ui::TfrmOfk::edtNBudg}};
-
-}  // namespace
 
 TfrmOfk::TfrmOfk(const FirmValues& values, QWidget* parent)
     : QDialog(parent), ui_(std::make_unique<Ui::TfrmOfk>()) {
   ui_->setupUi(this);
-  for (const Bound& b : kFields) (ui_.get()->*b.edit)->setText(QString::fromStdString(values.Get(b.field)));
+  // The edits are bound by ControlField to the requisites' names.
+  controls_ = BoundControlsOf(this);
+  for (IKSDocControl* control : controls_) control->SetValue(Value(values.Get(control->ControlField())));
   auto color_inn = [this] { ShowInnState(ui_->edtOfkInn); };
   connect(ui_->edtOfkInn, &QLineEdit::textChanged, this, color_inn);
   color_inn();
@@ -30,7 +22,7 @@ TfrmOfk::TfrmOfk(const FirmValues& values, QWidget* parent)
 TfrmOfk::~TfrmOfk() = default;
 
 void TfrmOfk::CopyTo(FirmValues& values) const {
-  for (const Bound& b : kFields) values[b.field] = (ui_.get()->*b.edit)->text().toStdString();
+  for (IKSDocControl* control : controls_) values[control->ControlField()] = TextTaken(control->GetValue());
 }
 
 }  // namespace ks

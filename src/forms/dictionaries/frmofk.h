@@ -4,8 +4,10 @@
 
 #include <QDialog>
 #include <memory>
+#include <vector>
 
 #include "dictionaries/firmcard.h"
+#include "documents/doccontrol.h"
 
 namespace Ui {
 class TfrmOfk;
@@ -24,6 +26,7 @@ class TfrmOfk : public QDialog {
 
  private:
   std::unique_ptr<Ui::TfrmOfk> ui_;
+  std::vector<IKSDocControl*> controls_;
 };
 
 }  // namespace ks

@@ -20,9 +20,6 @@ class TfrmPeople : public TDictEditorDialog {
   TfrmPeople(TCBDataSet& dataset, TDataModules& modules, QWidget* parent = nullptr);
   ~TfrmPeople() override;
 
- protected:
-  void WriteFields() override;
-
  private:
   std::unique_ptr<Ui::TfrmPeople> ui_;
 };
