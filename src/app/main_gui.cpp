@@ -95,6 +95,7 @@ int main(int argc, char** argv) {
   SetLinkListDialog(&link_list);
   QtReportBackend report_backend;
   SetUpReports(report_backend, QCoreApplication::applicationFilePath().toStdString());
+  App().help_folder = ShippedHelpFolder(QCoreApplication::applicationFilePath().toStdString());
 
   try {
     LoadSettings(Kinds());

@@ -12,7 +12,6 @@ namespace ks {
 
 inline constexpr const char* kAppTitle = "Документор (версия 6.43)";
 inline constexpr const char* kInstallTitle = "Установка программы Документор";
-inline constexpr const char* kHelpFileName = "ks.chm";
 inline constexpr const char* kRowClipboardFormat = "quorbant.ks6.table.rows";
 
 struct AppState {
@@ -20,7 +19,7 @@ struct AppState {
   std::filesystem::path ini_file;
   CommandLine command_line;
   std::string title = kAppTitle;
-  std::string help_file = kHelpFileName;
+  std::filesystem::path help_folder;  // the user guide, found at start
   bool docxls_enabled = false;  // docxls.txt in the program folder
   // Set by the database open.
   int32_t dbgid = 0;

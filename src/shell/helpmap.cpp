@@ -21,7 +21,9 @@ constexpr const char* kHelpMap =
     "500000=elements;500100=combo_box;500200=grid;500300=shablon;500400=calendar;"
     "100400=service;100500=options;100600=faq;100700=new";
 
-const std::map<int, std::string>& Map() {
+}  // namespace
+
+const std::map<int, std::string>& HelpMap() {
   static const std::map<int, std::string> map = [] {
     std::map<int, std::string> m;
     for (const std::string& pair : SplitText(kHelpMap, ";")) {
@@ -34,15 +36,15 @@ const std::map<int, std::string>& Map() {
   return map;
 }
 
-}  // namespace
-
 std::string HelpPageFor(int context) {
-  auto it = Map().find(context);
-  return it == Map().end() ? "manual" : it->second;
+  auto it = HelpMap().find(context);
+  return it == HelpMap().end() ? "manual" : it->second;
 }
 
-std::string HelpAddress(const std::string& program_folder, int context) {
-  return program_folder + "ks.chm::/" + HelpPageFor(context) + ".htm";
+std::filesystem::path HelpIndex(const std::filesystem::path& help_folder) { return help_folder / "index.html"; }
+
+std::string HelpAddress(const std::filesystem::path& help_folder, int context) {
+  return HelpIndex(help_folder).string() + "#" + HelpPageFor(context);
 }
 
 }  // namespace ks

@@ -21,14 +21,18 @@ fs::path FindProgramFolder(const fs::path& exe) {
   return folder;
 }
 
-fs::path ShippedTemplatesFolder(const fs::path& exe) {
+fs::path ShippedFolder(const fs::path& exe, std::string_view name) {
   const fs::path bin = exe.parent_path();
   std::error_code ec;
   for (const fs::path& candidate :
-       {bin.parent_path() / KS_INSTALL_DATADIR / "dokumentor" / "templates", bin / "templates"})
+       {bin.parent_path() / KS_INSTALL_DATADIR / "dokumentor" / name, bin / name})
     if (!bin.empty() && fs::is_directory(candidate, ec)) return candidate;
-  return KS_SOURCE_TEMPLATES;
+  return fs::path(KS_SOURCE_DIR) / name;
 }
+
+fs::path ShippedTemplatesFolder(const fs::path& exe) { return ShippedFolder(exe, "templates"); }
+
+fs::path ShippedHelpFolder(const fs::path& exe) { return ShippedFolder(exe, "help"); }
 
 bool IsAbsoluteFolderValue(std::string_view value) {
   if (value.empty() || value.front() == '.') return false;

@@ -19,10 +19,14 @@ namespace ks {
 // The program folder for an executable at `exe` (created when missing).
 std::filesystem::path FindProgramFolder(const std::filesystem::path& exe);
 
-// The report templates the program ships: the installed data folder
-// (<prefix>/share/dokumentor/templates beside <prefix>/bin), a "templates"
-// folder beside the executable, or else the source tree's (for `make run`).
+// A folder the program ships ("templates", "help"): in the installed data
+// folder (<prefix>/share/dokumentor/<name> beside <prefix>/bin), beside the
+// executable, or else the source tree's (for `make run`).
+std::filesystem::path ShippedFolder(const std::filesystem::path& exe, std::string_view name);
+// The report templates the program ships.
 std::filesystem::path ShippedTemplatesFolder(const std::filesystem::path& exe);
+// The user guide's HTML pages.
+std::filesystem::path ShippedHelpFolder(const std::filesystem::path& exe);
 
 // A stored folder value is absolute when it does not start with a dot and
 // starts with a character a file name may not hold (a slash among them) or

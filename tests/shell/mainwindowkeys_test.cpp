@@ -2,7 +2,9 @@
 
 #include "shell/gridlayout.h"
 #include "shell/helpmap.h"
+#include "shell/programfolder.h"
 #include "shell/sheetorder.h"
+#include "support/tempdir.h"
 
 namespace ks {
 namespace {
@@ -13,7 +15,12 @@ TEST(HelpMap, KnownAndUnknownContexts) {
   EXPECT_EQ(HelpPageFor(100700), "new");
   EXPECT_EQ(HelpPageFor(400000), "s_.");
   EXPECT_EQ(HelpPageFor(12345), "manual");
-  EXPECT_EQ(HelpAddress("/p/", 300100), "/p/ks.chm::/plat.htm");
+  EXPECT_EQ(HelpAddress("/p/help", 300100), "/p/help/index.html#plat");
+  EXPECT_EQ(HelpAddress("/p/help", 12345), "/p/help/index.html#manual");
+  // The shipped guide has a section for every page of the map.
+  const std::string guide = test::ReadFile(HelpIndex(ShippedHelpFolder({})));
+  for (const auto& [context, page] : HelpMap())
+    EXPECT_NE(guide.find("id=\"" + page + "\""), std::string::npos) << context << " " << page;
 }
 
 TEST(GridLayout, RoundTripSkipsBadValuesAndAllHiddenGridsWriteNothing) {

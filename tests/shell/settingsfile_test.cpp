@@ -9,6 +9,7 @@
 #include "documents/kinds.h"
 #include "shell/inifile.h"
 #include "shell/loadsettings.h"
+#include "shell/helpmap.h"
 #include "shell/programfolder.h"
 #include "support/tempdir.h"
 
@@ -71,6 +72,8 @@ TEST(FolderValues, ShippedTemplatesInstalledBesideOrFromTheSourceTree) {
   const fs::path installed = dir / "share" / "dokumentor" / "templates";
   fs::create_directories(installed);
   EXPECT_EQ(ShippedTemplatesFolder(exe), installed);
+  // The guide comes the same way.
+  EXPECT_TRUE(fs::exists(HelpIndex(ShippedHelpFolder(exe))));
 }
 
 TEST(FolderValues, StoredRelativeInsideTheProgramFolder) {

@@ -239,8 +239,16 @@ void TfrmMain::ShowHelp() {
     QProcess::startDetached(Q(command), QProcess::splitCommand(Q(Get(kHelpFile))));
     return;
   }
-  UI().Show("Вызов справочной системы невозможен\n" + HelpAddress(App().program_folder.string() + "/", context),
-            MessageKind::Information);
+  const std::filesystem::path index = HelpIndex(App().help_folder);
+  std::error_code ec;
+  if (App().help_folder.empty() || !std::filesystem::is_regular_file(index, ec)) {
+    UI().Show("Справка не установлена.", MessageKind::Information);
+    return;
+  }
+  QUrl url = QUrl::fromLocalFile(Q(index.string()));
+  url.setFragment(Q(HelpPageFor(context)));
+  if (!QDesktopServices::openUrl(url))
+    UI().Show("Не удалось открыть справку: нет программы для просмотра веб-страниц.", MessageKind::Information);
 }
 
 void TfrmMain::OnDocumentPageChanged(int index) {

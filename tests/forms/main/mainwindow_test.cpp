@@ -12,6 +12,7 @@
 
 #include "base/settingkeys.h"
 #include "base/settings.h"
+#include "base/userinterface.h"
 #include "documents/kinds.h"
 #include "forms/main/frmmain.h"
 #include "forms/main/frmprogramsetup.h"
@@ -66,6 +67,20 @@ class MainWindowTest : public QObject {
     bool placed = false;
     for (const std::string& s : Settings().Sections()) placed = placed || (s.rfind("VIEW", 0) == 0 && s != "VIEW");
     QVERIFY(placed);
+  }
+
+  // F1 without the user guide says so in plain words, with no file path.
+  void helpWithoutTheGuideSaysItIsNotInstalled() {
+    ScriptedUI ui;
+    ScopedUI scoped(ui);
+    const std::filesystem::path saved = App().help_folder;
+    test::TempDir empty;
+    App().help_folder = empty.path();
+    TfrmMain window(kinds_, {});
+    window.findChild<QAction*>("mitHelp")->trigger();
+    App().help_folder = saved;
+    QCOMPARE(ui.shown.size(), size_t(1));
+    QCOMPARE(QString::fromStdString(ui.shown[0].text), QStringLiteral("Справка не установлена."));
   }
 
   void programSetupStoresItsKeys() {
