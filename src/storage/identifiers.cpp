@@ -1,5 +1,6 @@
 #include "storage/identifiers.h"
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <thread>
@@ -7,6 +8,7 @@
 #include "base/clock.h"
 #include "base/errors.h"
 #include "base/keytext.h"
+#include "base/numtext.h"
 #include "base/rucase.h"
 #include "storage/datamodules.h"
 
@@ -99,21 +101,40 @@ void WriteSpecial(TCBDataSet& lines, const char* name, int32_t value) {
   });
 }
 
-// The floor of a table's counter: its highest UID + 1, at least 1000.
+// The floor of a table's counter: its highest UID + 1, at least 1000. The
+// records themselves are read (deleted ones too, as their identifiers may
+// still be referred to), never a tag, which may lag behind its table.
 int32_t CounterFloor(TCBDataSet& table) {
-  table.SetIndexName("IPRIMARY");
-  table.Last();
+  engine::OpenOptions options;
+  options.read_only = true;
+  options.open_index = false;
+  auto file = engine::Table::Open(table.FileName(), options);
+  const int field = file->FieldIndex("UID");
   int32_t floor = kFirstUID;
-  if (!table.IsEmpty()) {
-    const TCBField& uid = table.FieldByName("UID");
-    if (!uid.IsNull()) floor = std::max<int32_t>(floor, static_cast<int32_t>(uid.AsInteger()) + 1);
+  if (field < 0) return floor;
+  const engine::DbfField& uid = file->fields()[size_t(field)];
+  const uint32_t count = file->RecordCount();
+  const uint32_t width = file->record_width();
+  const uint32_t per_read = std::max<uint32_t>(1, (uint32_t{1} << 20) / width);
+  std::string chunk;
+  for (uint32_t first = 1; first <= count; first += per_read) {
+    const uint32_t n = std::min(per_read, count - first + 1);
+    file->dbf().ReadRecords(first, n, chunk);
+    for (uint32_t k = 0; k < n; ++k) {
+      const std::string_view text = std::string_view(chunk).substr(size_t{k} * width + uid.offset, uid.width);
+      if (text.find_first_not_of(' ') == std::string_view::npos) continue;
+      const double value = LenientNumber(text);
+      if (value >= floor && value < 2147483647.0) floor = static_cast<int32_t>(value) + 1;
+    }
   }
   return floor;
 }
 
-void SetCounter(TCBDataSet& lines, const std::string& name, int32_t floor, bool raise_only) {
+// Raises a counter to the floor; a counter is never lowered, as the
+// identifiers above the floor may have been handed out already.
+void RaiseCounter(TCBDataSet& lines, const std::string& name, int32_t floor) {
   WithCounterRow(lines, RuUpper(name), [&](TCBDataSet& row, bool existed) {
-    const int32_t value = existed && raise_only ? std::max(NextOf(row), floor) : floor;
+    const int32_t value = existed ? std::max(NextOf(row), floor) : floor;
     if (existed && !row.FieldByName("NEXTUID").IsNull() && NextOf(row) == value) return false;
     row.FieldByName("NEXTUID").SetAsInteger(value);
     return true;
@@ -170,13 +191,13 @@ void WriteDbgid(TCBDataSet& lines, int32_t dbgid) { WriteSpecial(lines, "DBGID",
 
 void CheckCounters(TCBDataSet& lines, TdtmFind& find) {
   for (const char* table : kCheckedCounterTables)
-    SetCounter(lines, table, CounterFloor(Twin(find, table)), true);
+    RaiseCounter(lines, table, CounterFloor(Twin(find, table)));
 }
 
 void RepairIdentifiers(TCBDataSet& lines, TdtmFind& find) {
   for (const char* table : kCheckedCounterTables) {
     TCBDataSet& ds = Twin(find, table);
-    SetCounter(lines, table, CounterFloor(ds), false);
+    RaiseCounter(lines, table, CounterFloor(ds));
     // Rows without an identifier, while they come first in UID order.
     for (ds.First(); !ds.IsEmpty() && ds.FieldByName("UID").IsNull(); ds.First()) {
       ds.Edit();

@@ -38,11 +38,12 @@ void WriteDbgid(TCBDataSet& lines, int32_t dbgid);
 extern const char* const kCheckedCounterTables[9];
 
 // Raises every counter of those tables to at least the highest UID + 1
-// (and 1000); a missing counter row is added. `find` gives each table's
+// (and 1000), read from the records (deleted ones included), never from a
+// tag; a counter is never lowered; a missing counter row is added. `find` gives each table's
 // lookup twin (opened, any order).
 class TdtmFind;
 void CheckCounters(TCBDataSet& lines, TdtmFind& find);
-// The full repair: counters set to that floor, rows without UID and
+// The full repair: counters raised to that floor, rows without UID and
 // duplicate UIDs given new identifiers.
 void RepairIdentifiers(TCBDataSet& lines, TdtmFind& find);
 

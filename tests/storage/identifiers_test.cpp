@@ -55,9 +55,9 @@ TEST(Identifiers, QuickCheckOnlyRaisesCounters) {
   data.lines().Post();
   CheckCounters(data.lines(), data.modules().find);
   EXPECT_EQ(CounterOf(data.lines(), "MODEL.DBF"), 3000);
-  // The full repair sets it to the floor.
+  // Nor does the full repair lower it: identifiers up to it may be out.
   RepairIdentifiers(data.lines(), data.modules().find);
-  EXPECT_EQ(CounterOf(data.lines(), "MODEL.DBF"), 2001);
+  EXPECT_EQ(CounterOf(data.lines(), "MODEL.DBF"), 3000);
 }
 
 TEST(Identifiers, RepairRenumbersDuplicates) {

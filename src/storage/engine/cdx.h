@@ -12,6 +12,17 @@
 // header also keeps a change counter: every write section bumps it, and a
 // reader that finds it changed drops its cached pages.
 //
+// In-change mark and table state: BeginWrite marks the file as in change
+// (a flag in the directory header beside the stamp) before the first page
+// of the section can reach it, and EndWrite clears the mark after the last
+// page, together with the table state given by SetTableState (record count
+// and the date of the table header's last update). However many pages a
+// section writes (one post, or a batch commit), an open that finds the mark
+// (OpenState) knows the index may disagree with its table; one whose state
+// differs from the table's knows another writer changed the table without
+// it. A section that fails after its table or index pages were written
+// keeps the mark for the rest of the process.
+//
 // Concurrency: the caller holds the table's index lock around every call
 // (shared for reads, exclusive for writes) and calls BeginRead() or
 // BeginWrite() right after taking it and EndWrite() (or AbortWrite() after
@@ -76,6 +87,14 @@ struct CdxTagDesc {
   int key_length = 0;      // 1..240 for Character, 8 for Numeric
 };
 
+// What the directory header says about the index as a whole.
+struct CdxOpenState {
+  bool in_change = false;  // a write section was cut short
+  bool recorded = false;   // the table state below is known
+  uint32_t count = 0;
+  uint8_t date[3] = {0, 0, 0};
+};
+
 // A position in a tag: the entry's key and record number, plus a hint of
 // where it was found. A position stays meaningful after other programs
 // change the index: the hint is used only while the change counter is the
@@ -113,8 +132,11 @@ class CdxIndex {
   virtual void EndWrite() = 0;
   // Ends a write section that failed: its changes still held in memory are
   // dropped, so that the file keeps the state before the section (unless
-  // a bulk load had to write part of them already).
-  virtual void AbortWrite() = 0;
+  // a bulk load had to write part of them already). The in-change mark
+  // stays when pages of the section reached the file or `table_written`
+  // (the table was changed in the section): the index may then disagree
+  // with its table until it is rebuilt.
+  virtual void AbortWrite(bool table_written) = 0;
   // Reads on current cached pages without the lock (see above); false when
   // the file changed (nothing is begun then). `lock` takes the shared index
   // lock (or throws); EndCachedRead tells whether it did, so that the
@@ -128,6 +150,12 @@ class CdxIndex {
   // length; unsorted input is sorted; a unique tag keeps the first record
   // of each key. The old tree's pages are reused.
   virtual void BuildTag(CdxTag* tag, std::vector<std::pair<std::string, uint32_t>>&& sorted) = 0;
+
+  // The mark and the table state as the file holds them now (read under the
+  // index lock).
+  virtual CdxOpenState OpenState() = 0;
+  // The table state that EndWrite records (inside BeginWrite/EndWrite).
+  virtual void SetTableState(uint32_t count, const uint8_t date[3]) = 0;
 
   // Cached pages dropped (also done by BeginRead/BeginWrite when the change
   // counter moved).

@@ -10,6 +10,7 @@
 //   8 FOR filter, 32 compact, 64 compound; 128 is set on the tag directory),
 //   15 signature,
 //   16-23 the engine's stamp, 24 key kind ('C' or 'N', tag headers only),
+//   25-32 the table state (directory header only, see kStateOffset),
 //   502-503 descending flag, 504 pool length, 506 FOR length, 510 key
 //   expression length, 512-1023 the key expression and the FOR expression,
 //   each NUL-terminated.
@@ -62,6 +63,14 @@ inline constexpr char kStamp[8] = {'K', 'S', 'C', 'D', 'X', '0', '0', '1'};
 inline constexpr int kStampOffset = 16;
 inline constexpr int kKindOffset = 24;
 inline constexpr int kCounterOffset = 8;
+// Beside the stamp in the directory header: 25 state flags (kStateInChange:
+// a write section began and has not ended; kStateRecorded: 26-32 hold the
+// table state the index was last written for), 26-29 the table's record
+// count (LE), 30-32 the date of last update of the table's header.
+inline constexpr int kStateOffset = 25;
+inline constexpr int kStateSize = 8;
+inline constexpr uint8_t kStateInChange = 1;
+inline constexpr uint8_t kStateRecorded = 2;
 
 // Marks a page on a free list: bytes 0-3 the next free page, 4-11 this.
 inline constexpr char kFreeMark[8] = {'F', 'R', 'E', 'E', 'P', 'A', 'G', 'E'};

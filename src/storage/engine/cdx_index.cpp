@@ -167,6 +167,10 @@ void Store::Create(const std::vector<CdxTagDesc>& descs) {
   dir.root = AllocateAtEnd(kPageSize);
   uint8_t header[kHeaderSize];
   EncodeHeader(dir, header);
+  // A new index is in change until its first write section ends (the
+  // section that fills it from its table).
+  header[kStateOffset] = kStateInChange;
+  marked_ = true;
   WriteBytes(0, header, sizeof header);
   auto empty_root = [&](uint32_t offset, const Header& h) {
     auto node = std::make_shared<Node>();
@@ -238,24 +242,84 @@ void Store::BeginWrite() {
   writing_ = true;
   dirty_ = false;
   flushed_ = false;
+  state_set_ = false;
   alloc_end_ = 0;  // taken from the file size at the first allocation
+  // The mark reaches the file before anything of the section (the table's
+  // record included) can.
+  WriteMark();
+}
+
+void Store::EncodeState(uint8_t* out, bool in_change) const {
+  std::memset(out, 0, kStateSize);
+  out[0] = uint8_t((in_change ? kStateInChange : 0) | (state_set_ ? kStateRecorded : 0));
+  if (!state_set_) return;
+  Put32(out + 1, state_count_);
+  std::memcpy(out + 5, state_date_, 3);
+}
+
+void Store::WriteMark() {
+  if (marked_) return;
+  uint8_t state[kStateSize];
+  if (file_->ReadAt(kStateOffset, state, sizeof state) != sizeof state) Damaged("файл обрезан");
+  state[0] |= kStateInChange;
+  file_->WriteAt(kStateOffset, state, sizeof state);
+  marked_ = true;
+}
+
+void Store::ClearMark() {
+  if (!marked_) return;
+  uint8_t state[kStateSize];
+  if (file_->ReadAt(kStateOffset, state, sizeof state) != sizeof state) Damaged("файл обрезан");
+  state[0] &= uint8_t(~kStateInChange);
+  file_->WriteAt(kStateOffset, state, sizeof state);
+  marked_ = false;
+}
+
+void Store::SetTableState(uint32_t count, const uint8_t date[3]) {
+  RequireWrite();
+  state_set_ = true;
+  state_count_ = count;
+  std::memcpy(state_date_, date, 3);
+}
+
+CdxOpenState Store::OpenState() {
+  uint8_t state[kStateSize];
+  if (file_->ReadAt(kStateOffset, state, sizeof state) != sizeof state) Damaged("файл обрезан");
+  CdxOpenState out;
+  out.in_change = state[0] & kStateInChange;
+  out.recorded = state[0] & kStateRecorded;
+  out.count = Get32(state + 1);
+  std::memcpy(out.date, state + 5, 3);
+  return out;
 }
 
 void Store::EndWrite() {
   if (!writing_) return;
   FlushPending();
   writing_ = false;
-  if (!dirty_) return;
+  // One write: the change counter (when pages changed), the stamp as it
+  // is, and the state with the mark cleared (kept after a failed section).
+  uint8_t header[kStateOffset + kStateSize - kCounterOffset];
+  if (file_->ReadAt(kCounterOffset, header, sizeof header) != sizeof header) Damaged("файл обрезан");
+  if (dirty_) Put32(header, ++seen_counter_);
   dirty_ = false;
-  BumpCounter();
+  const bool keep_mark = torn_;
+  if (state_set_ || !keep_mark)
+    EncodeState(header + (kStateOffset - kCounterOffset), keep_mark);
+  file_->WriteAt(kCounterOffset, header, sizeof header);
+  marked_ = keep_mark;
 }
 
-void Store::AbortWrite() {
+void Store::AbortWrite(bool table_written) {
   if (!writing_) return;
   const bool file_changed = flushed_;
   Recover();
   writing_ = false;
   dirty_ = false;
+  // The table or the index may now hold part of the section: the mark
+  // stays until the index is rebuilt. Otherwise both are as before.
+  if (file_changed || table_written) torn_ = true;
+  if (!torn_) ClearMark();
   if (!file_changed) return;
   // Other programs must drop what they cached of the pages written.
   BumpCounter();
@@ -376,6 +440,9 @@ void Store::WriteBytes(uint32_t offset, const void* data, size_t n) {
 void Store::FlushPending() {
   if (pending_.empty()) return;
   flushed_ = true;
+  // A directory header rewritten in the section keeps the mark on.
+  if (auto it = pending_.find(0); it != pending_.end() && marked_)
+    it->second[kStateOffset] |= kStateInChange;
   std::vector<uint8_t> run;
   uint32_t start = 0;
   for (auto it = pending_.begin(); it != pending_.end(); ++it) {
@@ -473,7 +540,9 @@ class IndexImpl final : public CdxIndex {
   bool EndCachedRead() override { return store_->EndCachedRead(); }
   void BeginWrite() override { store_->BeginWrite(); }
   void EndWrite() override { store_->EndWrite(); }
-  void AbortWrite() override { store_->AbortWrite(); }
+  void AbortWrite(bool table_written) override { store_->AbortWrite(table_written); }
+  CdxOpenState OpenState() override { return store_->OpenState(); }
+  void SetTableState(uint32_t count, const uint8_t date[3]) override { store_->SetTableState(count, date); }
 
   void BuildTag(CdxTag* tag, std::vector<std::pair<std::string, uint32_t>>&& sorted) override {
     for (const auto& t : store_->tags())

@@ -50,8 +50,10 @@ class Store {
   bool EndCachedRead();
   void BeginWrite();
   void EndWrite();
-  void AbortWrite();
+  void AbortWrite(bool table_written);
   void RequireWrite() const;
+  CdxOpenState OpenState();
+  void SetTableState(uint32_t count, const uint8_t date[3]);
   // Runs a write operation; a failure leaves no page in the cache that the
   // file may not hold.
   template <class F>
@@ -99,6 +101,10 @@ class Store {
   void FlushPending();
   // Tells other programs that the file changed.
   void BumpCounter();
+  // The state bytes (kStateOffset) as the section stands.
+  void EncodeState(uint8_t* out, bool in_change) const;
+  void WriteMark();
+  void ClearMark();
 
   std::shared_ptr<File> file_;
   std::string path_;
@@ -113,6 +119,11 @@ class Store {
   const std::function<void()>* lock_ = nullptr;
   bool dirty_ = false;
   bool flushed_ = false;  // pages of this section reached the file
+  bool marked_ = false;   // the file holds the in-change mark
+  bool torn_ = false;     // a section failed half-way: the mark stays
+  bool state_set_ = false;
+  uint32_t state_count_ = 0;
+  uint8_t state_date_[3] = {0, 0, 0};
   uint64_t alloc_end_ = 0;
   std::map<uint32_t, std::array<uint8_t, kPageSize>> pending_;  // by page offset
   std::unique_ptr<TagImpl> directory_;

@@ -5,6 +5,7 @@
 
 #include "base/clock.h"
 #include "base/date.h"
+#include "base/numtext.h"
 #include "base/rucase.h"
 #include "storage/engine/codes.h"
 
@@ -47,6 +48,7 @@ void DbfFile::ReadHeader() {
   uint8_t h[32];
   if (file_->ReadAt(0, h, 32) != 32) refuse("файл короче заголовка таблицы");
   version_ = h[0];
+  date_ = {h[1], h[2], h[3]};
   count_ = Get32(h + 4);
   header_size_ = Get16(h + 8);
   record_width_ = Get16(h + 10);
@@ -179,10 +181,18 @@ bool DbfFile::has_memo() const {
   return std::any_of(fields_.begin(), fields_.end(), [](const DbfField& f) { return f.type == 'M'; });
 }
 
+uint32_t DbfFile::MemoBlock(std::string_view image, int field) const {
+  const DbfField& f = fields_[size_t(field)];
+  const std::string_view raw = image.substr(size_t(f.offset), size_t(f.width));
+  if (binary_memo_pointers() && f.width == 4) return Get32(reinterpret_cast<const uint8_t*>(raw.data()));
+  return static_cast<uint32_t>(LenientNumber(raw));
+}
+
 uint32_t DbfFile::RecordCount() {
-  uint8_t b[4];
-  file_->ReadExactAt(4, b, 4);
-  count_ = Get32(b);
+  uint8_t b[7];
+  file_->ReadExactAt(1, b, sizeof b);
+  date_ = {b[0], b[1], b[2]};
+  count_ = Get32(b + 3);
   return count_;
 }
 
@@ -199,11 +209,13 @@ void DbfFile::ReadRecords(uint32_t first, uint32_t n, std::string& buf) const {
 }
 
 void DbfFile::WriteRecord(uint32_t recno, std::string_view buf) {
+  ++writes_;
   file_->WriteAt(header_size_ + uint64_t{recno - 1} * record_width_, buf.data(), record_width_);
 }
 
 void DbfFile::WriteDeletedFlag(uint32_t recno, bool deleted) {
   const char flag = deleted ? '*' : ' ';
+  ++writes_;
   file_->WriteAt(header_size_ + uint64_t{recno - 1} * record_width_, &flag, 1);
 }
 
@@ -211,14 +223,17 @@ void DbfFile::WriteCount(uint32_t count) {
   uint8_t h[8];
   StampDate(h + 1);
   Put32(h + 4, count);
+  ++writes_;
   file_->WriteAt(1, h + 1, 7);
   count_ = count;
+  date_ = {h[1], h[2], h[3]};
 }
 
 uint32_t DbfFile::AppendRecord(std::string_view buf) {
   const uint32_t recno = RecordCount() + 1;
   std::string bytes(buf.substr(0, record_width_));
   bytes += '\x1A';
+  ++writes_;
   file_->WriteAt(header_size_ + uint64_t{recno - 1} * record_width_, bytes.data(), bytes.size());
   WriteCount(recno);
   return recno;

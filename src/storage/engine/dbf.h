@@ -98,9 +98,17 @@ class DbfFile {
   bool has_memo() const;
   // Memo pointers: 4-byte binary (0x30) or 10-character text (0xF5).
   bool binary_memo_pointers() const { return version_ == 0x30 || version_ == 0x31; }
+  // The memo block a record image points at for a memo field (0: none).
+  uint32_t MemoBlock(std::string_view image, int field) const;
 
-  // The count as the header says now (re-read from the file).
+  // The count as the header says now (re-read from the file, with the
+  // date of last update).
   uint32_t RecordCount();
+  // The date of last update as last read or written.
+  const DbfDate& date() const { return date_; }
+  // Writes of records and of the count made through this object so far
+  // (counted before each write starts).
+  uint64_t writes() const { return writes_; }
   // The count last read, without touching the file.
   uint32_t cached_count() const { return count_; }
 
@@ -131,6 +139,8 @@ class DbfFile {
   uint32_t header_size_ = 0;
   uint32_t record_width_ = 0;
   uint32_t count_ = 0;
+  DbfDate date_;
+  uint64_t writes_ = 0;
 };
 
 }  // namespace ks::engine

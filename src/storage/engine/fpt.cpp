@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <string>
 
 #include "base/errors.h"
 #include "storage/engine/codes.h"
@@ -43,18 +44,33 @@ uint32_t FptFile::BlocksFor(uint64_t length) const {
   return static_cast<uint32_t>((length + 8 + block_size_ - 1) / block_size_);
 }
 
-std::string FptFile::Read(uint32_t block) const {
-  if (block == 0) return {};
-  const std::string damaged = "Ошибка чтения файла " + file_->path().string();
+MemoExtent FptFile::Extent(uint32_t block) const {
+  MemoExtent extent;
   const uint64_t offset = uint64_t{block} * block_size_;
   const uint64_t size = file_->Size();
   uint8_t h[8];
-  if (offset < kHeaderSize || offset + 8 > size || file_->ReadAt(offset, h, 8) != 8)
-    throw ECBReadFile(damaged, kErrRead);
-  const uint32_t length = GetBE32(h + 4);
-  if (offset + 8 + length > size) throw ECBReadFile(damaged, kErrRead);
-  std::string data(length, '\0');
-  file_->ReadExactAt(offset + 8, data.data(), length);
+  if (offset < kHeaderSize)
+    extent.error = "блок " + std::to_string(block) + " внутри заголовка";
+  else if (offset + 8 > size || file_->ReadAt(offset, h, 8) != 8)
+    extent.error = "блок " + std::to_string(block) + " за концом файла";
+  if (!extent.error.empty()) return extent;
+  extent.type = GetBE32(h);
+  extent.length = GetBE32(h + 4);
+  if (offset + 8 + extent.length > size)
+    extent.error = "примечание в блоке " + std::to_string(block) + " длиной " + std::to_string(extent.length) +
+                   " выходит за конец файла";
+  else if (extent.type > 2)
+    extent.error = "в блоке " + std::to_string(block) + " нет начала примечания";
+  return extent;
+}
+
+std::string FptFile::Read(uint32_t block) const {
+  if (block == 0) return {};
+  const MemoExtent extent = Extent(block);
+  if (!extent.error.empty())
+    throw ECBReadFile("Ошибка чтения файла " + file_->path().string() + ": " + extent.error, kErrRead);
+  std::string data(extent.length, '\0');
+  file_->ReadExactAt(uint64_t{block} * block_size_ + 8, data.data(), extent.length);
   return data;
 }
 

@@ -19,6 +19,14 @@
 
 namespace ks::engine {
 
+// Where a memo lies: its type and length as its block says, or why the
+// block holds none.
+struct MemoExtent {
+  uint32_t type = 0;    // 0 picture, 1 text, 2 object
+  uint32_t length = 0;  // bytes of data after the 8-byte block header
+  std::string error;    // empty when the memo lies whole within the file
+};
+
 class FptFile {
  public:
   static constexpr uint32_t kDefaultBlockSize = 64;
@@ -31,9 +39,12 @@ class FptFile {
   File& file() { return *file_; }
   uint32_t block_size() const { return block_size_; }
 
-  // The memo at `block` (0 = none gives ""). ECBReadFile when the block or
-  // its length points past the end of the file.
+  // The memo at `block` (0 = none gives ""). ECBReadFile, naming the file
+  // and the cause, when the block holds no memo start or the memo runs past
+  // the end of the file.
   std::string Read(uint32_t block) const;
+  // The memo's extent at a block other than 0 (see MemoExtent).
+  MemoExtent Extent(uint32_t block) const;
   // Stores `data` for a field that held `old_block`; returns the block now
   // holding it (0 for empty data).
   uint32_t Write(uint32_t old_block, std::string_view data);

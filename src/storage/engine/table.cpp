@@ -11,6 +11,7 @@
 #include "base/numtext.h"
 #include "base/pathcase.h"
 #include "base/rucase.h"
+#include "storage/engine/table_parts.h"
 
 namespace ks::engine {
 namespace fs = std::filesystem;
@@ -56,30 +57,17 @@ void TakeLock(File& file, uint64_t offset, LockMode mode, const char* what) {
   if (!file.Lock(offset, mode, kLockTimeoutMs)) ThrowBusy(file, what);
 }
 
-// Holds a lock of a file for a scope, waiting for it a while.
-HeldLock HoldLock(File& file, uint64_t offset, LockMode mode, const char* what) {
-  HeldLock held = HeldLock::Wait(file, offset, mode, kLockTimeoutMs);
-  if (!held) ThrowBusy(file, what);
-  return held;
-}
-
 // "Ошибка открытия файла" with the file and the system's reason (errno).
 std::string OpenFailed(const fs::path& path) {
   return "Ошибка открытия файла " + path.string() + ": " + std::strerror(errno);
 }
 
-fs::path Sibling(const fs::path& dbf, const char* ext) {
-  fs::path p = dbf;
-  p.replace_extension(ext);
-  bool exists = false;
-  const fs::path found = FindInFolderIgnoringCase(p.parent_path(), p.filename().string(), &exists);
-  if (exists) return found;
-  // A new file takes the letter case of the table's own name.
-  std::string e = ext;
-  const std::string stem = dbf.stem().string();
-  const bool lower = !stem.empty() && stem == RuLower(stem);
-  p.replace_extension(lower ? RuLower(e) : RuUpper(e));
-  return p;
+// The table state the index is written for: its count and header date as
+// the file holds them now.
+void NoteTableState(DbfFile& dbf, CdxIndex& index) {
+  const uint32_t count = dbf.RecordCount();
+  const uint8_t date[3] = {dbf.date().year, dbf.date().month, dbf.date().day};
+  index.SetTableState(count, date);
 }
 
 CdxTagDesc DescOf(const TagDef& def, const Expression& key) {
@@ -98,13 +86,7 @@ CdxTagDesc DescOf(const TagDef& def, const Expression& key) {
 std::string BlankRecord(const DbfFile& dbf) { return std::string(dbf.record_width(), ' '); }
 
 uint32_t ReadMemoPointer(const DbfFile& dbf, std::string_view image, int field) {
-  const DbfField& f = dbf.fields()[field];
-  const std::string_view raw = image.substr(f.offset, f.width);
-  if (dbf.binary_memo_pointers() && f.width == 4) {
-    const auto* p = reinterpret_cast<const uint8_t*>(raw.data());
-    return p[0] | p[1] << 8 | p[2] << 16 | uint32_t{p[3]} << 24;
-  }
-  return static_cast<uint32_t>(LenientNumber(raw));
+  return dbf.MemoBlock(image, field);
 }
 
 void WriteMemoPointer(const DbfFile& dbf, std::string& image, int field, uint32_t block) {
@@ -119,6 +101,26 @@ void WriteMemoPointer(const DbfFile& dbf, std::string& image, int field, uint32_
 }
 
 }  // namespace
+
+HeldLock HoldLock(File& file, uint64_t offset, LockMode mode, const char* what) {
+  HeldLock held = HeldLock::Wait(file, offset, mode, kLockTimeoutMs);
+  if (!held) ThrowBusy(file, what);
+  return held;
+}
+
+fs::path Sibling(const fs::path& dbf, const char* ext) {
+  fs::path p = dbf;
+  p.replace_extension(ext);
+  bool exists = false;
+  const fs::path found = FindInFolderIgnoringCase(p.parent_path(), p.filename().string(), &exists);
+  if (exists) return found;
+  // A new file takes the letter case of the table's own name.
+  std::string e = ext;
+  const std::string stem = dbf.stem().string();
+  const bool lower = !stem.empty() && stem == RuLower(stem);
+  p.replace_extension(lower ? RuLower(e) : RuUpper(e));
+  return p;
+}
 
 // --- Opening and creation ---------------------------------------------------
 
@@ -177,6 +179,7 @@ void Table::OpenIndexFile() {
   if (!file) throw ECBOpenIndex("Index File " + cdx.string() + " not found.", kErrNotFound);
   const HeldLock hold = HoldLock(dbf_->file(), kLockIndex, LockMode::Shared, "Индекс таблицы");
   index_ = CdxIndex::Open(file);
+  CheckIndexState(cdx);
   const FieldSchema schema(dbf_->fields());
   tags_.clear();
   for (int i = 0; i < index_->TagCount(); ++i) {
@@ -191,6 +194,28 @@ void Table::OpenIndexFile() {
     }
     tags_.push_back(std::move(ct));
   }
+}
+
+// Under the shared index lock no write section runs: a mark left on means
+// one was cut short, and a state other than the table's means a program
+// changed the table without its index. Either way the index is not
+// trusted (CdxDamaged: the open with repair rebuilds it).
+void Table::CheckIndexState(const fs::path& cdx) {
+  const CdxOpenState state = index_->OpenState();
+  std::string why;
+  const uint32_t count = dbf_->RecordCount();
+  const DbfDate& date = dbf_->date();
+  if (state.in_change)
+    why = "запись в индекс была прервана";
+  else if (state.recorded && state.count != count)
+    why = "индекс построен для " + std::to_string(state.count) + " записей, в таблице " +
+          std::to_string(count);
+  else if (state.recorded && (state.date[0] != date.year || state.date[1] != date.month ||
+                              state.date[2] != date.day))
+    why = "таблица изменена другой программой без индекса";
+  if (why.empty()) return;
+  index_.reset();
+  throw CdxDamaged("Ошибка чтения файла " + cdx.string() + ": " + why, kErrRead);
 }
 
 Table::~Table() {
@@ -276,6 +301,7 @@ void Table::CreateIndex(const fs::path& dbf_path, const std::vector<TagDef>& tag
                  list.end());
     index->BuildTag(index->Tag(descs[i].name), std::move(list));
   }
+  NoteTableState(*table->dbf_, *index);
   index->EndWrite();
   cdx_file->Sync();
   // Mark the table as having a production index.
@@ -616,11 +642,13 @@ void Table::CancelAppend() {
 template <class F>
 int Table::InWriteSection(F&& change) {
   index_->BeginWrite();
+  const uint64_t writes_before = dbf_->writes();
   int result;
   try {
     result = change();
+    NoteTableState(*dbf_, *index_);
   } catch (...) {
-    index_->AbortWrite();
+    index_->AbortWrite(dbf_->writes() != writes_before);
     throw;
   }
   index_->EndWrite();
@@ -775,6 +803,7 @@ void Table::Zap() {
     const HeldLock hold = HoldLock(dbf_->file(), kLockIndex, LockMode::Exclusive, "Индекс таблицы");
     index_->BeginWrite();
     for (CompiledTag& ct : tags_) index_->BuildTag(ct.tag, {});
+    NoteTableState(*dbf_, *index_);
     index_->EndWrite();
   }
   SetBof();

@@ -164,10 +164,18 @@ class Table {
   // Forces the files to disk.
   void Flush();
 
+  // Reads every record, memo and tag entry and tells what is wrong, one
+  // line per fault naming the file (empty: nothing). Every tag must list
+  // exactly the records its FOR expression admits (the first of each key
+  // for a unique tag), in rising key order, with record numbers within the
+  // count; every memo pointer must reach a whole memo of its own.
+  std::vector<std::string> Verify();
+
  private:
   Table() = default;
   void OpenFiles(const std::filesystem::path& path, const OpenOptions& options);
   void OpenIndexFile();
+  void CheckIndexState(const std::filesystem::path& cdx);
   void LoadRecord(uint32_t recno);
   // Loads the record when the file holds it (false: it does not; the
   // cursor is at Eof when the file was cut since the count was read).
@@ -193,6 +201,8 @@ class Table {
     std::unique_ptr<Expression> key;
     std::unique_ptr<Expression> filter;  // null: every record
   };
+  void VerifyTag(const CompiledTag& tag, std::vector<std::string>& faults);
+  void VerifyMemos(std::vector<std::string>& faults);
 
   std::filesystem::path path_;
   bool read_only_ = false;
