@@ -818,7 +818,10 @@ void TCBDataSet::CreateIndex() {
   try {
     engine::Table::CreateIndex(database_->TablePath(table_name_), TagDefs);
   } catch (const EcbException& e) {
-    throw EcbException(engine::CodeErrorText(e.code()), e.code());
+    // The engine's cause stays in the message beside its code.
+    throw EcbException("Не удалось построить индекс таблицы " + table_name_ + ": " + e.what() + " (" +
+                           engine::CodeErrorText(e.code()) + ")",
+                       e.code());
   }
 }
 

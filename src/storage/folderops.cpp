@@ -7,6 +7,7 @@
 #include "base/pathcase.h"
 #include "base/rucase.h"
 #include "base/userinterface.h"
+#include "storage/engine/table.h"
 
 namespace ks {
 namespace fs = std::filesystem;
@@ -94,6 +95,25 @@ bool HasTableFiles(const fs::path& folder) {
     if (ext == ".DBF" || ext == ".CDX" || ext == ".FPT") return true;
   }
   return false;
+}
+
+std::vector<std::string> TableDamage(const fs::path& folder) {
+  std::vector<std::string> found;
+  for (const TTableDef* def : Schema().FileTables()) {
+    bool exists = false;
+    const fs::path dbf = TableFile(folder, *def, ".DBF", &exists);
+    if (!exists) continue;
+    try {
+      engine::OpenOptions options;
+      options.read_only = true;
+      engine::Table::Open(dbf, options);
+    } catch (const ECBReadFile& e) {
+      found.push_back(e.what());
+    } catch (const EcbException&) {
+      // Not damage (a busy or missing file): the open reports it itself.
+    }
+  }
+  return found;
 }
 
 }  // namespace ks

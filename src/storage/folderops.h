@@ -69,4 +69,9 @@ void DeleteIndexFiles(const std::filesystem::path& folder);
 // Whether the folder holds any table file (.dbf, .cdx or .fpt).
 bool HasTableFiles(const std::filesystem::path& folder);
 
+// The read errors (file and cause) of the folder's tables that do not
+// open as they stand, without repairing anything: what a failed open of
+// the database met.
+std::vector<std::string> TableDamage(const std::filesystem::path& folder);
+
 }  // namespace ks

@@ -366,7 +366,10 @@ TEST_F(TableFiles, ATableInUseIsNeitherReplacedNorReindexed) {
     ds->CreateIndex();
     ADD_FAILURE() << "rebuilt an index in use";
   } catch (const EcbException& e) {
-    EXPECT_STREQ(e.what(), "CodeBase error \"-69\"");
+    // The engine's cause, not a bare code.
+    EXPECT_STREQ(e.what(),
+                 "Не удалось построить индекс таблицы DOC.DBF: Невозможно открыть в эксклюзивном режиме "
+                 "(CodeBase error \"-69\")");
     EXPECT_EQ(e.code(), engine::kErrInUse);
   }
   for (const std::string& f : files) EXPECT_EQ(ReadFile(data() / f), before[f]) << f;
