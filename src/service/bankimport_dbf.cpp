@@ -30,8 +30,8 @@ std::unique_ptr<engine::Table> OpenSource(const std::filesystem::path& dbf) {
     options.read_only = true;
     options.open_index = false;
     return engine::Table::Open(dbf, options);
-  } catch (const std::exception&) {
-    throw Exception("Ошибка открытия файла");
+  } catch (const std::exception& e) {
+    throw Exception("Ошибка открытия файла " + dbf.string() + ": " + e.what());
   }
 }
 
@@ -73,6 +73,9 @@ BankDirectory ReadBnkseekDbf(const std::filesystem::path& dbf) {
   } catch (const EcbException&) {
     throw Exception("d4top failed");
   }
+  // An empty table would leave the directory without a bank.
+  if (directory.rows.empty())
+    throw Exception("В файле справочника банков " + dbf.filename().string() + " нет ни одной записи");
   return directory;
 }
 

@@ -2,7 +2,10 @@
 // ED807 message, an XML file, or a DBF table chosen directly.
 #include <unzip.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <functional>
+#include <string_view>
 #include <fstream>
 #include <optional>
 
@@ -19,7 +22,22 @@ namespace {
 
 // A directory larger than this is no directory (the full ED807 is tens
 // of megabytes).
-constexpr uint64_t kMaxEntrySize = uint64_t{512} << 20;
+constexpr uint64_t kMaxEntrySize = uint64_t{128} << 20;
+
+// The first bytes of an XML text: a byte-order mark and blanks, then '<'.
+bool StartsLikeXml(std::string_view s) {
+  if (s.starts_with("\xEF\xBB\xBF")) s.remove_prefix(3);
+  while (!s.empty() && (s.front() == ' ' || s.front() == '\r' || s.front() == '\n' || s.front() == '\t'))
+    s.remove_prefix(1);
+  return s.starts_with("<");
+}
+
+// The first byte of a dBASE or FoxPro table.
+bool LooksLikeDbf(std::string_view s) {
+  static constexpr unsigned char kVersions[] = {0x03, 0x83, 0x30, 0x31, 0xF5};
+  return !s.empty() && std::find(std::begin(kVersions), std::end(kVersions), static_cast<unsigned char>(s[0])) !=
+                           std::end(kVersions);
+}
 
 class ZipReader {
  public:
@@ -43,8 +61,10 @@ class ZipReader {
     return names;
   }
 
-  // The bytes of an entry, or nothing when it cannot be read whole.
-  std::optional<std::string> Read(const std::string& name) {
+  // The bytes of an entry, or nothing when it cannot be read whole or its
+  // first bytes do not pass `looks_right` (checked before the rest is read).
+  std::optional<std::string> Read(const std::string& name,
+                                   const std::function<bool(std::string_view)>& looks_right) {
     if (unzLocateFile(zip_, name.c_str(), 1) != UNZ_OK) return std::nullopt;
     unz_file_info64 info;
     if (unzGetCurrentFileInfo64(zip_, &info, nullptr, 0, nullptr, 0, nullptr, 0) != UNZ_OK ||
@@ -52,12 +72,12 @@ class ZipReader {
       return std::nullopt;
     if (unzOpenCurrentFile(zip_) != UNZ_OK) return std::nullopt;
     std::string bytes;
-    bytes.reserve(static_cast<size_t>(info.uncompressed_size));
     char buffer[65536];
     int n = 0;
     while ((n = unzReadCurrentFile(zip_, buffer, sizeof buffer)) > 0) {
+      const bool first = bytes.empty();
       bytes.append(buffer, static_cast<size_t>(n));
-      if (bytes.size() > kMaxEntrySize) break;
+      if (bytes.size() > info.uncompressed_size || (first && !looks_right(bytes))) break;
     }
     // unzCloseCurrentFile checks the CRC once the entry was read to its end.
     const bool whole = n == 0 && unzCloseCurrentFile(zip_) == UNZ_OK;
@@ -102,7 +122,7 @@ BankDirectory ReadZip(const fs::path& file, const fs::path& work_folder) {
   const std::vector<std::string> names = zip.Names();
   for (const std::string& name : names) {
     if (!SameText(BaseName(name), "bnkseek.dbf")) continue;
-    const std::optional<std::string> bytes = zip.Read(name);
+    const std::optional<std::string> bytes = zip.Read(name, LooksLikeDbf);
     if (!bytes) throw Exception(missing);
     // The table is read through the DBF engine, which reads files.
     WorkFolder folder(work_folder);
@@ -112,7 +132,7 @@ BankDirectory ReadZip(const fs::path& file, const fs::path& work_folder) {
   }
   for (const std::string& name : names) {
     if (!IsEd807Entry(name)) continue;
-    const std::optional<std::string> bytes = zip.Read(name);
+    const std::optional<std::string> bytes = zip.Read(name, StartsLikeXml);
     if (!bytes) throw Exception(missing);
     return ReadEd807(*bytes);
   }
@@ -123,11 +143,7 @@ bool LooksLikeXml(const fs::path& file) {
   std::ifstream in(file, std::ios::binary);
   char head[8] = {};
   in.read(head, sizeof head);
-  std::string_view s(head, static_cast<size_t>(in.gcount()));
-  if (s.starts_with("\xEF\xBB\xBF")) s.remove_prefix(3);
-  while (!s.empty() && (s.front() == ' ' || s.front() == '\r' || s.front() == '\n' || s.front() == '\t'))
-    s.remove_prefix(1);
-  return s.starts_with("<");
+  return StartsLikeXml(std::string_view(head, static_cast<size_t>(in.gcount())));
 }
 
 }  // namespace
@@ -137,7 +153,7 @@ BankDirectory ReadBankSource(const fs::path& file, const fs::path& work_folder) 
   if (extension == ".ZIP") return ReadZip(file, work_folder);
   if (extension == ".XML" || LooksLikeXml(file)) {
     std::string bytes;
-    if (!ReadWholeFile(file, bytes)) throw Exception("Ошибка открытия файла");
+    if (!ReadWholeFile(file, bytes)) throw Exception("Ошибка открытия файла " + file.string());
     return ReadEd807(bytes);
   }
   return ReadBnkseekDbf(file);

@@ -8,6 +8,7 @@
 #include "service/autosave.h"
 #include "service/backup.h"
 #include "shell/appstate.h"
+#include "shell/cli_storage.h"
 #include "shell/database.h"
 #include "shell/dataservice.h"
 #include "shell/inifile.h"
@@ -31,8 +32,7 @@ class ServiceRun {
     SetDataModules(nullptr);
   }
   static void Check(int open_result) {
-    if (open_result != kOpenOk)
-      throw Exception("Не удалось открыть базу данных " + App().DatabaseFolder().string());
+    if (open_result != kOpenOk) throw Exception(OpenFailureText());
   }
 
  private:
@@ -75,10 +75,10 @@ int Restore(CliContext& ctx) {
 
 // LAST1 rewritten in the settings file as it stands now, nothing else.
 void StoreLastAutosave(double day) {
-  SettingsImage ini;
-  LoadIniFile(App().ini_file, ini);
-  ini.WriteDate(keys::kAutoSaveLast1.section, keys::kAutoSaveLast1.key, day);
-  SaveIniFile(App().ini_file, ini);
+  SettingsImage value;  // the value's text as the settings image writes it
+  value.WriteDate(keys::kAutoSaveLast1.section, keys::kAutoSaveLast1.key, day);
+  WriteIniValue(App().ini_file, keys::kAutoSaveLast1.section, keys::kAutoSaveLast1.key,
+                *value.Read(keys::kAutoSaveLast1.section, keys::kAutoSaveLast1.key));
 }
 
 int AutosaveCommand(CliContext& ctx) {

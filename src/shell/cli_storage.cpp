@@ -8,11 +8,14 @@
 #include "base/rucase.h"
 #include "shell/appstate.h"
 #include "shell/database.h"
+#include "storage/folderops.h"
 #include "storage/identifiers.h"
 #include "storage/openrepair.h"
 #include "storage/schema.h"
 
 namespace ks {
+namespace fs = std::filesystem;
+
 namespace {
 
 std::string Escaped(const std::string& text) {
@@ -41,6 +44,12 @@ std::string FieldText(const TCBField& f) {
   }
 }
 
+// Only init makes a database: the other commands refuse a folder without one.
+void RequireDatabase() {
+  if (!HasTableFiles(App().DatabaseFolder()))
+    throw Exception("В папке " + App().DatabaseFolder().string() + " нет базы данных");
+}
+
 int Init(CliContext& ctx) {
   if (!ctx.args.empty()) throw CliUsageError("Лишние аргументы");
   OpenedDatabase db;
@@ -49,14 +58,30 @@ int Init(CliContext& ctx) {
   return 0;
 }
 
+// Opens the database (which repairs what the open repairs), then reads
+// every record, tag entry and memo of every table: a line per table with
+// its record count, the counters, and on standard error a line per fault
+// naming the table; any fault fails the command.
 int Check(CliContext& ctx) {
   if (!ctx.args.empty()) throw CliUsageError("Лишние аргументы");
+  RequireDatabase();
   OpenedDatabase db;
   TCBDataSet& lines = db.modules().main.cbtLines();
   *ctx.out << "VERSION=" << ReadStoredVersion(lines) << "\nDBGID=" << App().dbgid << "\n";
+  int damaged = 0;
   for (const TTableDef* def : Schema().FileTables()) {
     TCBDataSet* t = db.modules().find.FindTable(def->name);
-    *ctx.out << def->name << "\t" << (t && t->Active() ? t->RecordCount() : 0) << "\n";
+    const bool open = t && t->Active();
+    *ctx.out << def->name << "\t" << (open ? t->RecordCount() : 0) << "\n";
+    if (!open) continue;
+    std::vector<std::string> faults;
+    try {
+      faults = t->table()->Verify();
+    } catch (const std::exception& e) {
+      faults.push_back(e.what());
+    }
+    for (const std::string& fault : faults) *ctx.err << "Таблица " << def->name << ": " << fault << "\n";
+    if (!faults.empty()) ++damaged;
   }
   for (const char* table : kCheckedCounterTables) {
     lines.Refresh();
@@ -64,7 +89,9 @@ int Check(CliContext& ctx) {
     *ctx.out << "NEXTUID " << table << "\t" << (found ? lines.FieldByName("NEXTUID").AsInteger() : 0)
              << "\n";
   }
-  return 0;
+  if (damaged == 0) return 0;
+  *ctx.err << "Повреждённых таблиц: " << damaged << "\n";
+  return 1;
 }
 
 template <bool CommandLine::*Flag>
@@ -81,6 +108,7 @@ int Dump(CliContext& ctx) {
   if (args.positional.size() != 1) throw CliUsageError("Нужно имя таблицы");
   const TTableDef* def = TableDefByName(args.positional[0]);
   if (!def || def->memory) throw CliUsageError("Нет такой таблицы: " + args.positional[0]);
+  RequireDatabase();
   OpenedDatabase db;
   TCBDataSet* table = db.modules().find.FindTable(def->name);
   if (!table) throw Exception("Таблица " + def->name + " не открыта");
@@ -93,12 +121,19 @@ int Dump(CliContext& ctx) {
 
 }  // namespace
 
+std::string OpenFailureText() {
+  const fs::path folder = App().DatabaseFolder();
+  std::string text = "Не удалось открыть базу данных " + folder.string();
+  for (const std::string& damage : TableDamage(folder)) text += "\n" + damage;
+  return text;
+}
+
 OpenedDatabase::OpenedDatabase() {
   SetDataModules(&modules_);
   const int result = OpenDatabase();
   if (result != kOpenOk) {
     SetDataModules(nullptr);
-    throw Exception("Не удалось открыть базу данных " + App().DatabaseFolder().string());
+    throw Exception(OpenFailureText());
   }
 }
 

@@ -2,6 +2,8 @@
 // identifiers, rebuild structures, dump a table.
 #pragma once
 
+#include <string>
+
 #include "shell/cli.h"
 #include "storage/cbdataset.h"
 #include "storage/datamodules.h"
@@ -23,6 +25,10 @@ class OpenedDatabase {
 };
 
 void RegisterStorageCommands(CliRegistry& registry);
+
+// "Не удалось открыть базу данных <folder>", then a line per table that
+// does not open, naming its file and the cause.
+std::string OpenFailureText();
 
 // A table's live rows as text: a header line of field names, then one
 // line per row, fields separated by tabs (C trimmed right, N as its

@@ -247,9 +247,16 @@ TEST_F(BankImport, AWrongFileLeavesTheDirectoryAsItWas) {
   const fs::path no_entries = Work() / "empty.xml";
   WriteBytes(no_entries, "<ED807 xmlns=\"urn:cbr-ru:ed:v2.0\"/>");
 
+  const std::string junk_prefix = "Ошибка открытия файла " + junk.string() + ": ";
+  const fs::path no_rows = Work() / "bnkseek_empty.dbf";
+  test::WriteDbase3(no_rows, test::BnkseekFields(), {});
+  // An ED807 entry that is no XML: refused at its first bytes.
+  const fs::path not_xml_zip = Work() / "bik0303.zip";
+  WriteZip(not_xml_zip, {{"ED807_full.xml", std::string(200000, '\0')}});
   const struct {
     fs::path file;
-    const char* message;  // nullptr: any message
+    const char* message;         // nullptr: any message
+    const char* prefix = nullptr;  // the message starts with it
   } kCases[] = {
       {no_nnp, "Поле \"NNP\" не найдено"},
       {numeric, "Unexpected data type"},
@@ -257,7 +264,9 @@ TEST_F(BankImport, AWrongFileLeavesTheDirectoryAsItWas) {
       {date_in_text, "Unexpected data type"},
       {empty_zip, "Справочник банков в архиве bik0101.zip не найден"},
       {not_zip, "Справочник банков в архиве bik0202.zip не найден"},
-      {junk, "Ошибка открытия файла"},
+      {junk, nullptr, junk_prefix.c_str()},
+      {no_rows, "В файле справочника банков bnkseek_empty.dbf нет ни одной записи"},
+      {not_xml_zip, "Справочник банков в архиве bik0303.zip не найден"},
       {other_xml, nullptr},
       {broken_xml, nullptr},
       {no_entries, nullptr},
@@ -271,6 +280,9 @@ TEST_F(BankImport, AWrongFileLeavesTheDirectoryAsItWas) {
         EXPECT_STREQ(e.what(), c.message) << c.file;
       }
     }
+      if (c.prefix) {
+        EXPECT_EQ(std::string(e.what()).rfind(c.prefix, 0), 0u) << e.what();
+      }
     EXPECT_EQ(Snapshot(), before) << c.file;
   }
   EXPECT_TRUE(NoWorkFolders());

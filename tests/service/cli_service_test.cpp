@@ -5,13 +5,17 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <sstream>
 
 #include "base/clock.h"
+#include "base/codepage.h"
 #include "service/backup.h"
 #include "service/servicefixture.h"
 #include "shell/cli.h"
 #include "shell/cli_storage.h"
+#include "shell/inifile.h"
 #include "storage/cbdataset.h"
 #include "support/tempdir.h"
 
@@ -128,6 +132,82 @@ TEST_F(CliServiceTest, AutosaveWritesOnlyLast1) {
   EXPECT_EQ(second.rc, 0);
   EXPECT_EQ(second.out, "");
   EXPECT_FALSE(fs::exists(ProgramFolder() / "BACKUP" / "ls000002.zip"));
+}
+
+TEST_F(CliServiceTest, AutosaveKeepsEveryOtherLineOfTheSettingsFile) {
+  ASSERT_EQ(Run({"init"}).rc, 0);
+  fs::create_directories(ProgramFolder());
+  const std::string before =
+      "; настройки\r\n[AUTOSAVE]\r\nINTERVAL=1\r\n; комментарий\r\nLAST1=1000\r\nстрока без знака\r\n\r\n"
+      "[MINE]\r\nKEY=value\r\nKEY=second\r\n";
+  test::WriteFile(ProgramFolder() / "ks.ini", *TryUtf8ToCp1251(before));
+  ASSERT_EQ(Run({"autosave"}).rc, 0);
+  std::string expected = before;
+  expected.replace(expected.find("LAST1=1000"), 10, "LAST1=" + std::to_string(Today()));
+  EXPECT_EQ(Cp1251ToUtf8(test::ReadFile(ProgramFolder() / "ks.ini")), expected);
+}
+
+TEST_F(CliServiceTest, SettingsFilesThatAreNotRegularOrTooLargeAreRefused) {
+  ASSERT_EQ(Run({"init"}).rc, 0);
+  const fs::path fifo = home_ / "fifo.ini";
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  const fs::path large = home_ / "large.ini";
+  fs::resize_file((test::WriteFile(large, ""), large), kMaxIniFileBytes + 1);
+  const struct {
+    fs::path file;
+    const char* cause;
+  } kCases[] = {
+      {fifo, "это не обычный файл"},
+      {home_.path(), "это не обычный файл"},
+      {large, "больше допустимого"},
+  };
+  for (const auto& c : kCases) {
+    const CliRun r = Run({"--ini-file", c.file.string(), "check"});
+    EXPECT_NE(r.rc, 0) << c.file;
+    EXPECT_NE(r.err.find("Файл настроек " + c.file.string() + " не прочитан: "), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find(c.cause), std::string::npos) << r.err;
+  }
+}
+
+TEST_F(CliServiceTest, CheckAndDumpRefuseAFolderWithoutADatabase) {
+  for (const std::vector<std::string>& command :
+       {std::vector<std::string>{"check"}, std::vector<std::string>{"dump", "COUNTRY"}}) {
+    const CliRun r = Run(command);
+    EXPECT_EQ(r.rc, 1) << command[0];
+    EXPECT_NE(r.err.find("В папке " + Data().string() + " нет базы данных"), std::string::npos) << r.err;
+    EXPECT_FALSE(fs::exists(Data()) && !fs::is_empty(Data())) << command[0] << " created a database";
+  }
+}
+
+TEST_F(CliServiceTest, CheckReadsEveryTagAndNamesTheDamage) {
+  ASSERT_EQ(Run({"init"}).rc, 0);
+  AddCountry("Франция");
+  const CliRun whole = Run({"check"});
+  EXPECT_EQ(whole.rc, 0) << whole.err;
+  EXPECT_NE(whole.out.find("COUNTRY\t1\n"), std::string::npos) << whole.out;
+
+  // A row that the tags do not list, while the index's record of the table
+  // state agrees: only reading the tags finds it.
+  const std::string old_cdx = test::ReadFile(Data() / "COUNTRY.CDX");
+  AddCountry("Испания!");
+  std::string cdx = old_cdx;
+  const std::string now = test::ReadFile(Data() / "COUNTRY.CDX");
+  cdx.replace(25, 8, now.substr(25, 8));  // the table state beside the stamp
+  test::WriteFile(Data() / "COUNTRY.CDX", cdx);
+  const CliRun torn = Run({"check"});
+  EXPECT_EQ(torn.rc, 1);
+  EXPECT_NE(torn.err.find("Таблица COUNTRY: Индекс "), std::string::npos) << torn.err;
+  EXPECT_NE(torn.err.find("записей нет в теге: 1 (первая — запись 2)"), std::string::npos) << torn.err;
+
+  // A damaged header: the open fails, naming the file and the cause.
+  std::string dbf = test::ReadFile(Data() / "COUNTRY.DBF");
+  dbf[8] = char(dbf[8] + 1);  // the header size one byte off
+  test::WriteFile(Data() / "COUNTRY.DBF", dbf);
+  const CliRun damaged = Run({"check"});
+  EXPECT_EQ(damaged.rc, 1);
+  EXPECT_NE(damaged.err.find("Не удалось открыть базу данных " + Data().string()), std::string::npos) << damaged.err;
+  EXPECT_NE(damaged.err.find("Ошибка чтения файла " + (Data() / "COUNTRY.DBF").string() + ": "), std::string::npos)
+      << damaged.err;
 }
 
 }  // namespace

@@ -183,8 +183,11 @@ TEST_F(MaintenanceTest, ReindexRebuildsAStaleIndex) {
   ASSERT_EQ(OpenDatabase(), kOpenOk);
   AddRow("COUNTRY", {{"FNAME", Value("Испания")}});
   CloseDatabase();
-  // An index from before the last row: whole, but stale.
-  test::WriteFile(Data() / "COUNTRY.CDX", old_index);
+  // An index from before the last row: whole, but stale, with the table
+  // state of the current one (so that the open cannot tell).
+  std::string stale = old_index;
+  stale.replace(25, 8, test::ReadFile(Data() / "COUNTRY.CDX").substr(25, 8));
+  test::WriteFile(Data() / "COUNTRY.CDX", stale);
   ASSERT_EQ(OpenDatabase(), kOpenOk);
   ASSERT_FALSE(FindCountry(modules_, "Испания"));
   EXPECT_EQ(ReindexDatabase(), kOpenOk);
