@@ -1,4 +1,4 @@
-// Command-line commands that print: dictionary lists to PDF.
+// Command-line commands that print: documents and dictionary lists to PDF.
 #pragma once
 
 #include "shell/cli.h"

@@ -84,9 +84,8 @@ FrameRegistry& Frames() {
   return registry;
 }
 
-void RegisterFrameClasses(FrameRegistry& frames, const KindRegistry& kinds) {
-  for (const KindChain& k : ProgramChains())
-    if (kinds.ByType(k.type)) frames.Register(k.type, k.chain);
+void RegisterFrameClasses(FrameRegistry& frames) {
+  for (const KindChain& k : ProgramChains()) frames.Register(k.type, k.chain);
 }
 
 void RegisterKind(KindRegistry& kinds, FrameRegistry& frames, DocKind kind, std::vector<std::string> chain,

@@ -60,9 +60,9 @@ class FrameRegistry {
 // The program's registry.
 FrameRegistry& Frames();
 
-// The class chains of the registered kinds that have one (the sixteen
-// kinds of the program); their frames are registered by their families.
-void RegisterFrameClasses(FrameRegistry& frames, const KindRegistry& kinds);
+// The class chains of the sixteen kinds of the program, by type code;
+// their frames are registered by their families.
+void RegisterFrameClasses(FrameRegistry& frames);
 
 // One registration line of a kind: its data and its frame.
 void RegisterKind(KindRegistry& kinds, FrameRegistry& frames, DocKind kind, std::vector<std::string> chain,

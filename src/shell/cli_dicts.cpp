@@ -10,6 +10,7 @@
 #include "dictionaries/dictdescriptors.h"
 #include "dictionaries/firmcard.h"
 #include "service/bankimport.h"
+#include "shell/cli_docs.h"
 #include "shell/cli_storage.h"
 
 namespace ks {
@@ -131,12 +132,13 @@ int FirmShow(CliContext& ctx, const std::string& uid_text) {
 }
 
 int Firm(CliContext& ctx) {
-  if (ctx.args.empty()) throw CliUsageError("Нужно: firm add ПОЛЕ=ЗНАЧЕНИЕ... или firm show UID");
+  if (ctx.args.empty()) throw CliUsageError("Нужно: firm add ПОЛЕ=ЗНАЧЕНИЕ..., firm show UID или firm copy UID");
   const std::string verb = ctx.args[0];
   const std::vector<std::string> rest(ctx.args.begin() + 1, ctx.args.end());
   if (verb == "add") return FirmAdd(ctx, rest);
   if (verb == "show" && rest.size() == 1) return FirmShow(ctx, rest[0]);
-  throw CliUsageError("Нужно: firm add ПОЛЕ=ЗНАЧЕНИЕ... или firm show UID");
+  if (verb == "copy" && rest.size() == 1) return FirmCopyCommand(ctx, rest[0]);
+  throw CliUsageError("Нужно: firm add ПОЛЕ=ЗНАЧЕНИЕ..., firm show UID или firm copy UID");
 }
 
 }  // namespace
@@ -147,8 +149,10 @@ void RegisterDictionaryCommands(CliRegistry& registry) {
                      ImportBanks});
   registry.Register({"dict", "dict list ТАБЛИЦА [--firm UID]",
                      "строки справочника, как их показывает его вкладка", DictList});
-  registry.Register({"firm", "firm add ПОЛЕ=ЗНАЧЕНИЕ... | firm show UID",
-                     "добавить фирму (выводит UID) или показать ее поля", Firm});
+  registry.Register({"firm", "firm add ПОЛЕ=ЗНАЧЕНИЕ... | firm show UID | firm copy UID",
+                     "добавить фирму (выводит UID), показать ее поля или скопировать ее с сотрудниками "
+                     "(выводит UID копии)",
+                     Firm});
 }
 
 }  // namespace ks

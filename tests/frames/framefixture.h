@@ -23,7 +23,7 @@ class FrameTest : public ::testing::Test {
  protected:
   FrameTest() {
     RegisterDocumentKinds(kinds_);
-    RegisterFrameClasses(frames_, kinds_);
+    RegisterFrameClasses(frames_);
     RegisterTestKinds(kinds_, frames_);
   }
 
