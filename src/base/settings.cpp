@@ -19,7 +19,7 @@ SettingsImage& Settings() {
 }
 
 void SettingsImage::Parse(std::string_view text) {
-  sections_.clear();
+  Clear();
   Section* current = nullptr;
   size_t pos = 0;
   while (pos <= text.size()) {
@@ -40,9 +40,8 @@ void SettingsImage::Parse(std::string_view text) {
     if (!current || eq == std::string::npos) continue;
     const std::string key = Trim(line.substr(0, eq));
     if (key.empty()) continue;
-    bool exists = false;
-    for (const Entry& e : current->entries) exists = exists || SameName(e.key, key);
-    if (!exists) current->entries.push_back({key, Trim(line.substr(eq + 1))});
+    if (current->keys.emplace(RuUpper(key), current->entries.size()).second)
+      current->entries.push_back({key, Trim(line.substr(eq + 1))});
   }
 }
 
@@ -57,16 +56,29 @@ std::string SettingsImage::Serialize() const {
 }
 
 const SettingsImage::Section* SettingsImage::Find(std::string_view section) const {
-  for (const Section& s : sections_)
-    if (SameName(s.name, section)) return &s;
-  return nullptr;
+  const auto it = index_.find(RuUpper(section));
+  return it == index_.end() ? nullptr : &sections_[it->second];
 }
 
 SettingsImage::Section& SettingsImage::FindOrAdd(std::string_view section) {
-  for (Section& s : sections_)
-    if (SameName(s.name, section)) return s;
-  sections_.push_back({std::string(section), {}});
-  return sections_.back();
+  const auto [it, added] = index_.emplace(RuUpper(section), sections_.size());
+  if (added) sections_.push_back({std::string(section), {}, {}});
+  return sections_[it->second];
+}
+
+const SettingsImage::Entry* SettingsImage::FindKey(const Section& section, std::string_view key) {
+  const auto it = section.keys.find(RuUpper(key));
+  return it == section.keys.end() ? nullptr : &section.entries[it->second];
+}
+
+void SettingsImage::Reindex() {
+  index_.clear();
+  for (size_t i = 0; i < sections_.size(); ++i) {
+    Section& s = sections_[i];
+    index_.emplace(RuUpper(s.name), i);
+    s.keys.clear();
+    for (size_t k = 0; k < s.entries.size(); ++k) s.keys.emplace(RuUpper(s.entries[k].key), k);
+  }
 }
 
 bool SettingsImage::HasSection(std::string_view section) const { return Find(section); }
@@ -78,8 +90,7 @@ bool SettingsImage::HasKey(std::string_view section, std::string_view key) const
 std::optional<std::string> SettingsImage::Read(std::string_view section,
                                                std::string_view key) const {
   if (const Section* s = Find(section))
-    for (const Entry& e : s->entries)
-      if (SameName(e.key, key)) return e.value;
+    if (const Entry* e = FindKey(*s, key)) return e->value;
   return std::nullopt;
 }
 
@@ -129,12 +140,9 @@ void SettingsImage::WriteString(std::string_view section, std::string_view key,
   std::string v(value);
   for (char& c : v)
     if (c == '\r' || c == '\n') c = ' ';
-  for (Entry& e : s.entries)
-    if (SameName(e.key, key)) {
-      e.value = v;
-      return;
-    }
-  s.entries.push_back({std::string(key), v});
+  const auto [it, added] = s.keys.emplace(RuUpper(key), s.entries.size());
+  if (added) s.entries.push_back({std::string(key), v});
+  else s.entries[it->second].value = v;
 }
 
 void SettingsImage::WriteInteger(std::string_view section, std::string_view key, int64_t value) {
@@ -151,12 +159,14 @@ void SettingsImage::WriteFloat(std::string_view section, std::string_view key, d
 
 void SettingsImage::EraseSection(std::string_view section) {
   std::erase_if(sections_, [&](const Section& s) { return SameName(s.name, section); });
+  Reindex();
 }
 
 void SettingsImage::EraseKey(std::string_view section, std::string_view key) {
   for (Section& s : sections_)
     if (SameName(s.name, section))
       std::erase_if(s.entries, [&](const Entry& e) { return SameName(e.key, key); });
+  Reindex();
 }
 
 }  // namespace ks

@@ -11,6 +11,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 namespace ks {
@@ -21,7 +22,10 @@ class SettingsImage {
   void Parse(std::string_view text);
   // The INI text with CR LF line ends.
   std::string Serialize() const;
-  void Clear() { sections_.clear(); }
+  void Clear() {
+    sections_.clear();
+    index_.clear();
+  }
 
   bool HasSection(std::string_view section) const;
   bool HasKey(std::string_view section, std::string_view key) const;
@@ -55,14 +59,20 @@ class SettingsImage {
   struct Entry {
     std::string key, value;
   };
+  // Sections and keys are found through indexes by their upper-cased
+  // names, so that large files read in linear time.
   struct Section {
     std::string name;
     std::vector<Entry> entries;
+    std::unordered_map<std::string, size_t> keys;  // upper-cased key -> entry
   };
   const Section* Find(std::string_view section) const;
   Section& FindOrAdd(std::string_view section);
+  static const Entry* FindKey(const Section& section, std::string_view key);
+  void Reindex();
 
   std::vector<Section> sections_;
+  std::unordered_map<std::string, size_t> index_;  // upper-cased name -> section
 };
 
 // The program's settings image (the one ks.ini of this process).

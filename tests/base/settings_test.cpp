@@ -33,5 +33,30 @@ TEST(SettingsImage, WritesKeepOrderAndSpelling) {
   EXPECT_EQ(ini.Keys("GLOBAL"), std::vector<std::string>{"Session"});
 }
 
+// Sections and keys are found through indexes: lookups by any letter case
+// still find them after many others, a repeated key keeps its first value,
+// and erasing keeps the rest findable.
+TEST(SettingsImage, LargeFilesAndErasuresKeepEveryLookup) {
+  std::string text;
+  for (int i = 0; i < 2000; ++i) text += "[Секция" + std::to_string(i) + "]\nKEY=" + std::to_string(i) + "\n";
+  text += "[BIG]\n";
+  for (int i = 0; i < 2000; ++i) text += "k" + std::to_string(i) + "=" + std::to_string(i) + "\n";
+  text += "K5=repeated\n";
+  SettingsImage ini;
+  ini.Parse(text);
+  EXPECT_EQ(ini.ReadInteger("СЕКЦИЯ1999", "key", -1), 1999);
+  EXPECT_EQ(ini.ReadString("big", "K5"), "5");
+  EXPECT_EQ(ini.Keys("BIG").size(), 2000u);
+  ini.EraseSection("секция0");
+  ini.EraseKey("BIG", "K0");
+  EXPECT_FALSE(ini.HasSection("СЕКЦИЯ0"));
+  EXPECT_FALSE(ini.HasKey("BIG", "k0"));
+  EXPECT_EQ(ini.ReadInteger("Секция1", "KEY", -1), 1);
+  EXPECT_EQ(ini.ReadString("BIG", "k1999"), "1999");
+  ini.WriteString("BIG", "K1", "changed");
+  EXPECT_EQ(ini.ReadString("big", "k1"), "changed");
+  EXPECT_EQ(ini.Keys("BIG").size(), 1999u);
+}
+
 }  // namespace
 }  // namespace ks
