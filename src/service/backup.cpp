@@ -60,18 +60,60 @@ void AddFile(ZipWriter& zip, const BackupFile& file, IProgress& progress) {
   zip.EndEntry();
 }
 
+uint32_t Le32(const unsigned char* p) { return p[0] | p[1] << 8 | p[2] << 16 | uint32_t{p[3]} << 24; }
+uint32_t Be32(const unsigned char* p) { return uint32_t{p[0]} << 24 | p[1] << 16 | p[2] << 8 | p[3]; }
+
+// Whether the first bytes of an entry can begin the table or memo file it
+// claims to be, given its declared size: a table's header must account for
+// that size (header + count x width, plus at most one record cut short and
+// the end mark), a memo file's next free block must lie within it. Checked
+// before the rest of the entry is written, so that no junk fills the disk.
+bool HeadFits(const RestoreTarget& target, std::string_view head, uint64_t size) {
+  const auto* h = reinterpret_cast<const unsigned char*>(head.data());
+  if (target.extension == ".FPT") {
+    if (head.size() < 8 || size < 512) return false;
+    const uint64_t block = uint64_t{h[6]} << 8 | h[7];
+    const uint64_t next = uint64_t{Be32(h)} * (block ? block : 64);
+    return next >= 512 && next <= size + (block ? block : 64);
+  }
+  if (head.size() < 32) return false;
+  const uint64_t header = uint64_t{h[8]} | uint64_t{h[9]} << 8;
+  const uint64_t width = uint64_t{h[10]} | uint64_t{h[11]} << 8;
+  const uint64_t records = header + uint64_t{Le32(h + 4)} * width;
+  return header >= 32 + 33 && width >= 1 && size >= records && size <= records + width + 1;
+}
+
+// How many first bytes HeadFits needs.
+size_t HeadBytes(const RestoreTarget& target) { return target.extension == ".FPT" ? 8 : 32; }
+
 // Writes one entry into the staging folder, synced so that a rename never
-// outlives its data.
-void ExtractEntry(ZipReader& zip, size_t index, const fs::path& path, IProgress& progress) {
+// outlives its data. Its first bytes are checked before the rest is read.
+void ExtractEntry(ZipReader& zip, size_t index, const RestoreTarget& target, const fs::path& path,
+                  IProgress& progress) {
   const std::string failed = "Ошибка записи в файл " + path.string();
+  const uint64_t size = zip.entries()[index].size;
   FileCloser out(std::fopen(path.c_str(), "wb"), &std::fclose);
   if (!out) throw Exception(failed);
   int64_t done = 0;
-  zip.Read(index, [&](const char* data, size_t size) {
-    if (std::fwrite(data, 1, size, out.get()) != size) throw Exception(failed);
-    done += static_cast<int64_t>(size);
+  std::string head;
+  bool checked = false;
+  auto refuse = [&] {
+    throw Exception("Файл " + target.table->name + target.extension +
+                    " в архиве поврежден или не является таблицей");
+  };
+  zip.Read(index, [&](const char* data, size_t n) {
+    if (!checked) {
+      head.append(data, std::min(n, HeadBytes(target) - head.size()));
+      if (head.size() == HeadBytes(target)) {
+        if (!HeadFits(target, head, size)) refuse();
+        checked = true;
+      }
+    }
+    if (std::fwrite(data, 1, n, out.get()) != n) throw Exception(failed);
+    done += static_cast<int64_t>(n);
     progress.SetPosition(done);
   });
+  if (!checked) refuse();
   if (std::fflush(out.get()) != 0 || ::fsync(fileno(out.get())) != 0) throw Exception(failed);
   if (std::fclose(out.release()) != 0) throw Exception(failed);
 }
@@ -243,7 +285,7 @@ std::vector<StagedFile> ExtractBackup(const fs::path& archive, const fs::path& s
     progress->SetText(RuLower(ShownEntryName(e.name)));
     progress->SetMaximum(static_cast<int64_t>(e.size));
     const fs::path path = staging / (target.table->name + target.extension);
-    ExtractEntry(zip, index, path, *progress);
+    ExtractEntry(zip, index, target, path, *progress);
     staged.push_back({target, path});
   }
   for (const StagedFile& s : staged)
