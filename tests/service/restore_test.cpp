@@ -173,7 +173,6 @@ TEST_F(RestoreTest, BadArchivesAreRefusedAndTheFolderStaysAsItWas) {
       {"cut table",
        {{"COUNTRY.DBF", country.substr(0, country.size() - 70)}},
        "Файл COUNTRY.DBF в архиве поврежден или не является таблицей"},
-      {"truncated deflate stream",
       // Refused at their first bytes, before the rest is written out.
       {"a large entry of zeros",
        {{"FIRM.DBF", std::string(size_t{8} << 20, '\0')}},
@@ -184,6 +183,7 @@ TEST_F(RestoreTest, BadArchivesAreRefusedAndTheFolderStaysAsItWas) {
       {"a memo file of junk",
        {{"DOC.DBF", before.at("DOC.DBF")}, {"DOC.FPT", std::string(100000, 'x')}},
        "Файл DOC.FPT в архиве поврежден или не является таблицей"},
+      {"truncated deflate stream",
        {{"COUNTRY.DBF", country, true}},
        "Файл COUNTRY.DBF в архиве поврежден"},
       {"twice",
