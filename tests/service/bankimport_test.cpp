@@ -246,13 +246,13 @@ TEST_F(BankImport, AWrongFileLeavesTheDirectoryAsItWas) {
   WriteBytes(broken_xml, cut.substr(0, cut.size() / 2));
   const fs::path no_entries = Work() / "empty.xml";
   WriteBytes(no_entries, "<ED807 xmlns=\"urn:cbr-ru:ed:v2.0\"/>");
-
   const std::string junk_prefix = "Ошибка открытия файла " + junk.string() + ": ";
   const fs::path no_rows = Work() / "bnkseek_empty.dbf";
   test::WriteDbase3(no_rows, test::BnkseekFields(), {});
   // An ED807 entry that is no XML: refused at its first bytes.
   const fs::path not_xml_zip = Work() / "bik0303.zip";
   WriteZip(not_xml_zip, {{"ED807_full.xml", std::string(200000, '\0')}});
+
   const struct {
     fs::path file;
     const char* message;         // nullptr: any message
@@ -279,10 +279,10 @@ TEST_F(BankImport, AWrongFileLeavesTheDirectoryAsItWas) {
       if (c.message) {
         EXPECT_STREQ(e.what(), c.message) << c.file;
       }
-    }
       if (c.prefix) {
         EXPECT_EQ(std::string(e.what()).rfind(c.prefix, 0), 0u) << e.what();
       }
+    }
     EXPECT_EQ(Snapshot(), before) << c.file;
   }
   EXPECT_TRUE(NoWorkFolders());
