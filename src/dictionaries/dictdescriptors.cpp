@@ -1,5 +1,6 @@
 #include "dictionaries/dictdescriptors.h"
 
+#include "base/keytext.h"
 #include "base/rucase.h"
 #include "dictionaries/dictcalc.h"
 #include "storage/cbdataset.h"
@@ -13,19 +14,20 @@ const std::vector<DictDescriptor>& Dictionaries() {
        .object = "Firm",
        .sheet = "shtFirm",
        .grid = "grdFirm",
-       .columns = {{"SHRTNAME", "Краткое название", 160},
-                   {"FULLNAME", "Полное название", 240},
-                   {"FSELF", "Плательщик (поставщик)", 90},
-                   {"INN", "ИНН", 100},
-                   {"KPP", "КПП", 90},
+       .columns = {{"SHRTNAME", "Краткое название", 160, "ISHTNAME"},
+                   {"FULLNAME", "Полное название", 240, "IFULNAME"},
+                   {"FSELF", "Плательщик (поставщик)", 90, "ISELF"},
+                   {"INN", "ИНН", 100, "", ColumnKind::Inn},
+                   {"KPP", "КПП", 90, "", ColumnKind::Kpp},
                    {"ADDRESS", "Адрес", 200},
                    {"BANK", "Банк", 200},
                    {"BIK", "БИК", 90},
-                   {"CORDEP", "Кор. счет", 160},
-                   {"RASDEP", "Расчетный счет", 160}},
+                   {"CORDEP", "Кор. счет", 160, "", ColumnKind::CorrespondentAccount},
+                   {"RASDEP", "Расчетный счет", 160, "", ColumnKind::SettlementAccount}},
        .name_field = "SHRTNAME",
        .caption_new = "Ввод информации о фирме",
        .caption_edit = "Изменение информации о фирме",
+       .absent = "Фирмы",
        .question = "Удалить фирму из справочника ?",
        .refusal_before = "Фирма ",
        .refusal_field = "FULLNAME",
@@ -37,8 +39,8 @@ const std::vector<DictDescriptor>& Dictionaries() {
        .object = "People",
        .sheet = "shtPeople",
        .grid = "grdPeople",
-       .columns = {{"FIO", "Ф.И.О.", 140},
-                   {"SCNDNAME", "Фамилия", 120},
+       .columns = {{"FIO", "Ф.И.О.", 140, "INAME"},
+                   {"SCNDNAME", "Фамилия", 120, "INAME"},
                    {"FSTNAME", "Имя", 100},
                    {"LASTNAME", "Отчество", 120},
                    {"DUTNAME", "Должность", 160},
@@ -46,6 +48,7 @@ const std::vector<DictDescriptor>& Dictionaries() {
        .name_field = "SCNDNAME",
        .caption_new = "Ввод нового представителя",
        .caption_edit = "Изменение информации о представителе",
+       .absent = "Представителя",
        .question = "Удалить представителя из справочника ?",
        .refusal_before = "Представитель ",
        .refusal_field = "FIO",
@@ -57,16 +60,17 @@ const std::vector<DictDescriptor>& Dictionaries() {
        .object = "Model",
        .sheet = "shtModel",
        .grid = "grdModel",
-       .columns = {{"FNAME", "Наименование", 260},
-                   {"PRICE", "Цена", 90},
+       .columns = {{"FNAME", "Наименование", 260, "INAME"},
+                   {"PRICE", "Цена", 90, "", ColumnKind::Money},
                    {"NDS", "НДС (%)", 70},
                    {"VOLNAME", "Единица измерения", 90},
-                   {"GRPNAME", "Группа товаров", 140},
+                   {"GRPNAME", "Группа товаров", 140, "IGRPNAME"},
                    {"GTD", "№ таможенной декларации", 140},
                    {"NOTE1", "Примечание 1", 140},
                    {"NOTE2", "Примечание 2", 140}},
        .caption_new = "Ввод нового товара",
        .caption_edit = "Изменение информации о товаре",
+       .absent = "Товара",
        .question = "Удалить товар из справочника ?",
        .refusal_before = "Товар ",
        .refusal_after = " используется в документах и не может быть удален",
@@ -77,11 +81,12 @@ const std::vector<DictDescriptor>& Dictionaries() {
        .object = "Volume",
        .sheet = "shtVolume",
        .grid = "grdtVolume",
-       .columns = {{"FNAME", "Наименование", 200}, {"OKEI", "Код по ОКЕИ", 100}},
+       .columns = {{"FNAME", "Наименование", 200, "INAME"}, {"OKEI", "Код по ОКЕИ", 100}},
        .caption_new = "Ввод единицы измерения",
        .caption_edit = "Изменение единицы измерения",
-       .question = "Удалить еденицу измерения из справочника ?",
-       .refusal_before = "Еденица измерения ",
+       .absent = "Единицы измерения",
+       .question = "Удалить единицу измерения из справочника ?",
+       .refusal_before = "Единица измерения ",
        .refusal_after = " используется в документах и не может быть удалена",
        .editor = DictEditorKind::Name,
        .editor_name = "TfrmVolume",
@@ -90,9 +95,10 @@ const std::vector<DictDescriptor>& Dictionaries() {
        .object = "Country",
        .sheet = "shtCountry",
        .grid = "grdCountry",
-       .columns = {{"FNAME", "Наименование", 260}},
+       .columns = {{"FNAME", "Наименование", 260, "INAME"}},
        .caption_new = "Ввод страны производителя",
        .caption_edit = "Изменение страны производителя",
+       .absent = "Страны",
        .question = "Удалить страну из справочника ?",
        .refusal_before = "Страна ",
        .refusal_after = " используется в документах и не может быть удалена",
@@ -103,9 +109,10 @@ const std::vector<DictDescriptor>& Dictionaries() {
        .object = "Group",
        .sheet = "shtGroup",
        .grid = "grdtGroup",
-       .columns = {{"FNAME", "Наименование", 260}},
+       .columns = {{"FNAME", "Наименование", 260, "INAME"}},
        .caption_new = "Ввод названия группы товаров",
        .caption_edit = "Изменение названия группы товаров",
+       .absent = "Группы",
        .question = "Удалить группу из справочника ?",
        .refusal_before = "Группа ",
        .refusal_after = " используется в документах и не может быть удалена",
@@ -116,9 +123,10 @@ const std::vector<DictDescriptor>& Dictionaries() {
        .object = "CurrExch",
        .sheet = "shtCurrExch",
        .grid = "grdCurrExch",
-       .columns = {{"FNAME", "Обозначение валюты", 160}, {"RATE", "Курс", 100}},
+       .columns = {{"FNAME", "Обозначение валюты", 160, "INAME"}, {"RATE", "Курс", 100}},
        .caption_new = "Ввод новой валюты",
        .caption_edit = "Изменение информации о валюте",
+       .absent = "Валюты",
        .question = "Удалить валюту из справочника ?",
        .refusal_before = "Валюта\"",
        .refusal_after = "\" используется в документах и не может быть удалена",
@@ -129,15 +137,17 @@ const std::vector<DictDescriptor>& Dictionaries() {
        .object = "Duties",
        .sheet = "shtDuties",
        .grid = "grdDuties",
-       .columns = {{"FNAME", "Наименование", 260}},
+       .columns = {{"FNAME", "Наименование", 260, "INAME"}},
        .caption_new = "Ввод должности",
        .caption_edit = "Изменение должности",
+       .absent = "Должности",
        .question = "Удалить должность из справочника ?",
        .refusal_before = "Должность ",
        .refusal_after = " используется в справочниках организаций и не может быть удалена",
        .editor = DictEditorKind::Name,
        .editor_name = "TfrmDuties",
-       .print_name = "Должности"},
+       .print_name = "Должности",
+       .built_in_below_zero = true},
       {.table = "CLASCODE",
        .object = "ClasCode",
        .question = "Удалить код из справочника ?",
@@ -150,9 +160,9 @@ const std::vector<DictDescriptor>& Dictionaries() {
        .refusal_after = " используется в документах и не может быть удален"},
       {.table = "BANK",
        .object = "Bank",
-       .columns = {{"NEWNUM", "БИК", 90},
-                   {"NAMEB", "Наименование", 300},
-                   {"KSNP", "Кор. счет", 160},
+       .columns = {{"NEWNUM", "БИК", 90, "IBIK"},
+                   {"NAMEB", "Наименование", 300, "INAME"},
+                   {"KSNP", "Кор. счет", 160, "ICORDEP"},
                    {"NNP", "Населенный пункт", 160}},
        .name_field = "NAMEB",
        .print_name = "Справочник банков",
@@ -174,6 +184,26 @@ std::string RefusalText(const DictDescriptor& dictionary, TCBDataSet& row) {
                                ? PeopleFio(row)
                                : row.FieldByName(dictionary.refusal_field).AsString();
   return dictionary.refusal_before + name + dictionary.refusal_after;
+}
+
+std::string RowName(const DictDescriptor& dictionary, TCBDataSet& row) {
+  if (std::string_view(dictionary.refusal_field) == "FIO") return PeopleFio(row);
+  return TrimRight(row.FieldByName(dictionary.name_field).AsString());
+}
+
+std::string DeleteQuestion(const DictDescriptor& dictionary, TCBDataSet& row) {
+  const std::string question = dictionary.question;
+  const std::string name = RowName(dictionary, row);
+  if (name.empty()) return question;
+  // The name goes after the noun: "Удалить товар «Чашка» из справочника ?".
+  constexpr std::string_view kFrom = " из справочника";
+  const size_t at = question.find(kFrom);
+  if (at == std::string::npos) return question + " «" + name + "»";
+  return question.substr(0, at) + " «" + name + "»" + question.substr(at);
+}
+
+bool IsBuiltInRow(const DictDescriptor& dictionary, TCBDataSet& row) {
+  return dictionary.built_in_below_zero && row.FieldByName("UID").AsInteger() < 0;
 }
 
 }  // namespace ks

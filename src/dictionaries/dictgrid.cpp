@@ -1,16 +1,37 @@
 #include "dictionaries/dictgrid.h"
 
 #include "base/errors.h"
+#include "base/format.h"
 #include "base/keytext.h"
 #include "base/numtext.h"
 #include "base/rucase.h"
+#include "dictionaries/controlkeys.h"
 #include "dictionaries/dictcalc.h"
 #include "documents/rowcopy.h"
 #include "storage/cbdataset.h"
+#include "storage/datamodules.h"
 #include "storage/deletecheck.h"
 
 namespace ks {
 namespace {
+
+std::string InnWarning(const std::string& inn) {
+  if (inn.empty() || InnValid(inn)) return {};
+  const bool digits = inn.find_first_not_of("0123456789") == std::string::npos;
+  if (!digits || (inn.size() != 10 && inn.size() != 12)) return "ИНН должен состоять из 10 или 12 цифр";
+  return "контрольное число ИНН не совпадает";
+}
+
+std::string KppWarning(const std::string& kpp) {
+  if (kpp.empty() || KppFormValid(kpp)) return {};
+  return "КПП должен состоять из 9 цифр (в 5-м и 6-м знаках допускаются латинские буквы)";
+}
+
+std::string AccountWarning(const std::string& bik, const std::string& account, AccountKind kind) {
+  if (CheckAccount(bik, account, kind) != AccountCheck::Invalid) return {};
+  if (bik.find_first_not_of("0123456789") != std::string::npos) return "БИК должен состоять из 9 цифр";
+  return "контрольный ключ не совпадает с БИК";
+}
 
 // A dictionary whose rows the tabs copy and paste (not the bank directory).
 const DictDescriptor* RowDictionaryOf(TCBDataSet& ds) {
@@ -43,11 +64,34 @@ Value DictColumnValue(const DictColumn& column, TCBDataSet& row, TdtmFind& find)
 
 std::string DictColumnText(const DictColumn& column, const Value& value) {
   if (value.IsNullOrEmpty()) return {};
+  if (column.kind == ColumnKind::Money && value.IsNumber()) return FormatFloat("0.00", value.AsFloat());
   switch (value.type()) {
     case ValueType::Boolean: return value.AsBool() ? "Да" : "Нет";
     case ValueType::Float: return FloatToStr(value.AsFloat());
     default: return value.AsString();
   }
+}
+
+std::string DictColumnWarning(const DictColumn& column, TCBDataSet& row) {
+  const auto text = [&](const char* field) { return TrimRight(row.FieldByName(field).AsString()); };
+  switch (column.kind) {
+    case ColumnKind::Text:
+    case ColumnKind::Money: return {};
+    case ColumnKind::Inn: return InnWarning(text(column.field));
+    case ColumnKind::Kpp: return KppWarning(text(column.field));
+    case ColumnKind::CorrespondentAccount:
+      return AccountWarning(text("BIK"), text(column.field), AccountKind::Correspondent);
+    case ColumnKind::SettlementAccount:
+      return AccountWarning(text("BIK"), text(column.field), AccountKind::Settlement);
+  }
+  return {};
+}
+
+uint32_t RecNoOfUid(TdtmFind& find, std::string_view table, int64_t uid) {
+  TCBDataSet* twin = find.FindTable(table);
+  if (!twin || !twin->Active() || twin->State() != DataSetState::Browse) return 0;
+  if (twin->IndexName() != "IPRIMARY") twin->SetIndexName("IPRIMARY");
+  return twin->FindKey(Str(static_cast<double>(uid), 10)) ? twin->RecNo() : 0;
 }
 
 void LimitPeopleToFirm(TCBDataSet& people, int64_t firm) {
@@ -56,26 +100,48 @@ void LimitPeopleToFirm(TCBDataSet& people, int64_t firm) {
   people.SetRange(key, key);
 }
 
-int DeleteAllRows(TCBDataSet& ds) {
+DeleteAllResult DeleteEveryRow(TCBDataSet& ds) {
+  const DictDescriptor* info = FindDictionary(ds.TableName());
   std::vector<uint32_t> recnos;
   for (ds.First(); !ds.Eof(); ds.Next()) recnos.push_back(ds.RecNo());
-  int kept = 0;
+  DeleteAllResult result;
   {
     const DeletePromptsOff batch;
     for (uint32_t recno : recnos) {
       ds.SetRecNo(recno);
       if (ds.IsEmpty() || ds.RecNo() != recno) continue;
+      if (info && IsBuiltInRow(*info, ds)) {
+        ++result.built_in;
+        continue;
+      }
       try {
         ds.Delete();
-      } catch (const EAbort&) {  // referred to, or built in
-        ++kept;
+        ++result.deleted;
+      } catch (const EAbort&) {  // referred to
+        ++result.in_use;
       } catch (const EDatabaseError&) {  // held by another program
-        ++kept;
+        ++result.held;
       }
     }
   }
   ds.First();
-  return kept;
+  return result;
+}
+
+int DeleteAllRows(TCBDataSet& ds) { return DeleteEveryRow(ds).Kept(); }
+
+std::string DeleteAllReport(const DeleteAllResult& result) {
+  std::string text = "Удалено записей: " + std::to_string(result.deleted) + ".";
+  if (result.Kept() == 0) return text;
+  text += "\nОставлено записей: " + std::to_string(result.Kept()) + ", из них";
+  const std::pair<int, const char*> kReasons[] = {
+      {result.in_use, "используются в документах или других справочниках"},
+      {result.built_in, "встроены в программу и не удаляются"},
+      {result.held, "открыты для изменения другим пользователем"},
+  };
+  for (const auto& [count, why] : kReasons)
+    if (count > 0) text += std::string("\n– ") + why + ": " + std::to_string(count);
+  return text;
 }
 
 std::string DictRowSet(const DictDescriptor& dictionary) { return std::string("dict.") + dictionary.table; }

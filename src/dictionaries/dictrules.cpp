@@ -128,7 +128,7 @@ void InstallOn(TDataModules& m, TCBDataSet& ds, TCBDataSet* other, const DictDes
       if (!DeletePromptsEnabled()) Abort();
       throw Exception("Должность " + d.FieldByName("FNAME").AsString() + " не может быть удалена");
     }
-    CheckDelete(d, find, info.question, RefusalText(info, d));
+    CheckDelete(d, find, DeleteQuestion(info, d), RefusalText(info, d));
   };
   ds.AfterDelete = [&find, other, table](TCBDataSet& d) {
     DeleteDetails(d, find);

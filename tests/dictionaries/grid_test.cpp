@@ -30,7 +30,7 @@ TEST_F(Grids, CalculatedColumnsNameTheRowsReferredTo) {
   EXPECT_EQ(ColumnText(Grid("PEOPLE"), find(), "DUTNAME"), "Бухгалтер");
   Add(Grid("MODEL"), {{"FNAME", Value("Гвозди")}, {"VOLID", Value(424242)}, {"PRICE", Value(1.5)}});
   EXPECT_EQ(ColumnText(Grid("MODEL"), find(), "VOLNAME"), "");  // a missing unit
-  EXPECT_EQ(ColumnText(Grid("MODEL"), find(), "PRICE"), "1,5");
+  EXPECT_EQ(ColumnText(Grid("MODEL"), find(), "PRICE"), "1,50");  // an amount: two decimals
 }
 
 TEST_F(Grids, ThePeopleTabShowsTheEmployeesOfOneFirm) {

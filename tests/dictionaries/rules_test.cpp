@@ -153,7 +153,7 @@ TEST_F(DictRules, AFreeRowGoesAfterTheQuestionAndAFirmTakesItsRepresentatives) {
   ui_.answers = {Answer::Cancel};
   ASSERT_TRUE(Grid("COUNTRY").Locate("UID", {Value(country)}));
   EXPECT_THROW(Grid("COUNTRY").Delete(), EAbort);
-  EXPECT_TRUE(ui_.WasShown("Удалить страну из справочника ?"));
+  EXPECT_TRUE(ui_.WasShown("Удалить страну «Китай» из справочника ?"));
   EXPECT_TRUE(Grid("COUNTRY").Locate("UID", {Value(country)}));
   ui_.answers = {Answer::Ok};
   Grid("COUNTRY").Delete();
@@ -167,7 +167,7 @@ TEST_F(DictRules, AFreeRowGoesAfterTheQuestionAndAFirmTakesItsRepresentatives) {
   ui_.answers = {Answer::Ok};
   ASSERT_TRUE(Grid("FIRM").Locate("UID", {Value(firm)}));
   Grid("FIRM").Delete();
-  EXPECT_TRUE(ui_.WasShown("Удалить фирму из справочника ?"));
+  EXPECT_TRUE(ui_.WasShown("Удалить фирму «Ромашка» из справочника ?"));
   TCBDataSet& reps = *find().FindTable("FIRMREP");
   reps.Refresh();
   EXPECT_TRUE(reps.IsEmpty());

@@ -24,9 +24,9 @@
 #include "documents/kinds.h"
 #include "forms/widgets/dictcombo.h"
 #include "forms/dictionaries/dicteditorsqt.h"
-#include "forms/dictionaries/dictmodel.h"
 #include "forms/dictionaries/dictsheets.h"
 #include "forms/dictionaries/frmfirm.h"
+#include "forms/widgets/cbtablemodel.h"
 #include "forms/main/frmmain.h"
 #include "shell/appstate.h"
 #include "shell/database.h"
@@ -234,7 +234,7 @@ class DictionariesTest : public QObject {
     units->selectRow(0);
     Sheets()->SetTarget(units);
     QVERIFY_THROWS_EXCEPTION(EAbort, Sheets()->Delete());
-    QCOMPARE(links_.refusal, std::string("Еденица измерения шт используется в документах и не может быть удалена"));
+    QCOMPARE(links_.refusal, std::string("Единица измерения шт используется в документах и не может быть удалена"));
     QCOMPARE(links_.shown.size(), size_t{1});
     QCOMPARE(links_.shown[0].text, std::string("справочник товаров \"Чашка\""));
     QCOMPARE(rows("grdtVolume"), 1);
