@@ -5,6 +5,7 @@
 #include "base/rucase.h"
 #include "base/settingkeys.h"
 #include "base/settings.h"
+#include "frames/numbering.h"
 #include "money/currencytable.h"
 #include "printing/report/dataset.h"
 #include "storage/cbdataset.h"
@@ -62,7 +63,8 @@ TfmeDoc::TfmeDoc(const FrameContext& context, int type)
     : ctx_(context),
       kind_(KindOf(context.kinds, type)),
       doc_(OpenDocumentCursor(context.modules)),
-      settings_(KindSettings::Load(context.settings, kind_)) {
+      settings_(KindSettings::Load(context.settings, kind_)),
+      numbering_wait_ms_(kNumberingLockTimeoutMs) {
   AddValue(ControlKind::Date, "FDATE");
   AddValue(ControlKind::Edit, "STRNUM");
   AddValue(ControlKind::Lookup, "FIRM", "FIRM");

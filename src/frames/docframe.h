@@ -190,6 +190,9 @@ class TfmeDoc : public IOpenDocument {
   // of the kind and own firm. Run it under a NumberingHold of
   // DocumentTable() to keep the number for a save under the same hold.
   void NextNumber();
+  // How long a save waits for the numbering lock another program holds
+  // (kNumberingLockTimeoutMs unless set).
+  void SetNumberingWait(int timeout_ms) { numbering_wait_ms_ = timeout_ms; }
   // Copies the number (FILLDOCNUM) and the date (FILLDOCDATE) of a stored
   // document; kinds add their fields.
   virtual void FillFrom(int64_t source_uid);
@@ -297,6 +300,7 @@ class TfmeDoc : public IOpenDocument {
   bool pending_rewrite_ = false;  // the row is posted, its details are not
   bool currency_shown_ = true;
   int update_count_ = 0;
+  int numbering_wait_ms_;
 };
 
 // Writes BYSUM and hands it to the sum of every open frame.

@@ -89,7 +89,7 @@ void TfmeDoc::SaveCommand() {
 
 bool TfmeDoc::SaveAsNewUnique() {
   BeforeSave();
-  NumberingHold hold(*doc_);
+  NumberingHold hold(*doc_, numbering_wait_ms_);
   if (NumberTaken()) return false;
   SaveDocument(true);
   return true;
@@ -98,7 +98,7 @@ bool TfmeDoc::SaveAsNewUnique() {
 void TfmeDoc::SaveAnswered(SaveAnswer answer) {
   BeforeSave();
   if (answer == SaveAnswer::RewriteExisting) return SaveDocument(false);
-  NumberingHold hold(*doc_);
+  NumberingHold hold(*doc_, numbering_wait_ms_);
   SaveDocument(true);
 }
 

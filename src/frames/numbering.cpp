@@ -18,9 +18,9 @@ std::string NumberKey(std::string_view number) { return RuUpper(TrimRight(number
 
 }  // namespace
 
-NumberingHold::NumberingHold(TCBDataSet& doc) : doc_(doc) {
+NumberingHold::NumberingHold(TCBDataSet& doc, int timeout_ms) : doc_(doc) {
   if (!doc_.Active()) doc_.Open();
-  if (!doc_.table()->LockTable(kNumberingLockTimeoutMs)) throw Exception(kNumberingBusy);
+  if (!doc_.table()->LockTable(timeout_ms)) throw Exception(kNumberingBusy);
 }
 
 NumberingHold::~NumberingHold() {

@@ -21,11 +21,10 @@ inline constexpr const char* kNumberingBusy =
     "Нумерация документов занята другим пользователем. Повторите операцию позже.";
 
 // Holds the numbering lock for its lifetime; waits for it at most
-// kNumberingLockTimeoutMs, then fails with kNumberingBusy. Holds of one
-// program nest.
+// `timeout_ms`, then fails with kNumberingBusy. Holds of one program nest.
 class NumberingHold {
  public:
-  explicit NumberingHold(TCBDataSet& doc);
+  explicit NumberingHold(TCBDataSet& doc, int timeout_ms = kNumberingLockTimeoutMs);
   ~NumberingHold();
   NumberingHold(const NumberingHold&) = delete;
   NumberingHold& operator=(const NumberingHold&) = delete;

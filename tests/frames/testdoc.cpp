@@ -17,10 +17,17 @@ TfmeTestDoc::TfmeTestDoc(const FrameContext& context) : TfmeDoc(context, kTestDo
 
 void TfmeTestDoc::BeforeSave() {
   ++before_save_calls;
+  if (on_before_save) on_before_save();
   if (abandon_save) Abort();
 }
 
+void TfmeTestDoc::StoreDocument() {
+  TfmeDoc::StoreDocument();
+  if (on_store) on_store();
+}
+
 void TfmeTestDoc::SaveDetails() {
+  if (on_details) on_details();
   if (fail_details) throw Exception("Сбой записи строк документа");
   TfmeDoc::SaveDetails();
 }

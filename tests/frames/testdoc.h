@@ -5,6 +5,8 @@
 // (data/Тестовый документ/rF0d0001.ksr).
 #pragma once
 
+#include <functional>
+
 #include "documents/kinds.h"
 #include "frames/docframe.h"
 #include "frames/frameregistry.h"
@@ -19,13 +21,18 @@ class TfmeTestDoc : public TfmeDoc {
   explicit TfmeTestDoc(const FrameContext& context);
 
   // Knobs of the tests: BeforeSave abandons the save; the detail rows fail
-  // once the row is posted.
+  // once the row is posted; code run in BeforeSave, while the row is
+  // written and while the details are written (another program's turn).
   bool abandon_save = false;
   bool fail_details = false;
   int before_save_calls = 0;
+  std::function<void()> on_before_save;
+  std::function<void()> on_store;
+  std::function<void()> on_details;
 
  protected:
   void BeforeSave() override;
+  void StoreDocument() override;
   void SaveDetails() override;
   // The sum is the one priced line PRICE.
   void Recalculate() override;
