@@ -11,6 +11,7 @@
 #include <QMessageBox>
 
 #include "base/errors.h"
+#include "base/settings.h"
 #include "base/userinterface.h"
 #include "documents/kinds.h"
 #include "forms/dictionaries/dicteditorsqt.h"
@@ -19,7 +20,11 @@
 #include "forms/main/frmabout.h"
 #include "forms/service/frmemergency.h"
 #include "forms/dictionaries/frmlinklist.h"
+#include "forms/kinds/docviews.h"
 #include "forms/main/frmmain.h"
+#include "forms/widgets/frmsavequestion.h"
+#include "frames/framecontext.h"
+#include "frames/frameregistry.h"
 #include "forms/printing/qtreportbackend.h"
 #include "forms/widgets/guarded.h"
 #include "forms/widgets/qtui.h"
@@ -88,6 +93,8 @@ int main(int argc, char** argv) {
   state.program_folder = FindProgramFolder(QCoreApplication::applicationFilePath().toStdString());
   QApplication::setApplicationName(QString::fromUtf8(state.title.c_str()));
   RegisterProgram();
+  RegisterFrameClasses(Frames());
+  RegisterDocViews(DocViews());
   // The data modules live until the end of the process.
   TDataModules modules;
   SetDataModules(&modules);
@@ -115,7 +122,13 @@ int main(int argc, char** argv) {
   if (opened == kOpenNoLogon) return 0;
   if (opened != kOpenOk && !RunStartupEmergencyDialog(opened)) return 0;
 
+  QtSaveDialog save_dialog;
   MainWindowHost host;
+  host.documents.frames = &Frames();
+  host.documents.views = &DocViews();
+  host.documents.context = [&modules, &ui, &save_dialog] {
+    return FrameContext{modules, Settings(), ui, Kinds(), save_dialog, nullptr};
+  };
   host.reopen_database = [] {
     CloseDatabase();
     OpenDatabase();
@@ -136,8 +149,17 @@ int main(int argc, char** argv) {
   });
   AddServiceCommands(window);
   ui.SetParentWindow(&window);
+  save_dialog.SetParentWindow(&window);
   report_backend.SetParentWindow(&window);
   window.show();
+  // Closing the database (the service commands, a change of the data
+  // folder, the exit) first asks for the documents' unsaved changes, each
+  // on its tab ("Отмена" stops it), then frees the frames; the page change
+  // after the reopen makes them again.
+  Hooks().close_sheets = [&window] {
+    window.ConcludeDocuments();
+    window.FreeDocumentFrames();
+  };
   Hooks().refresh_main_window = [&window, dictionaries] {
     window.RefreshCurrentPage();
     dictionaries->RefreshAll();

@@ -5,6 +5,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMessageBox>
+#include <QPainter>
 #include <QProcess>
 #include <QScreen>
 #include <QStyle>
@@ -13,11 +14,19 @@
 #include <QVBoxLayout>
 
 #include "base/errors.h"
+#include "base/keytext.h"
 #include "base/settingkeys.h"
 #include "base/userinterface.h"
 #include "forms/main/frmabout.h"
 #include "forms/main/frmprogramsetup.h"
 #include "forms/main/frmrenamesheet.h"
+#include "forms/kinds/docviews.h"
+#include "forms/printing/frmfontsetup.h"
+#include "forms/printing/frmokprint.h"
+#include "frames/docframe.h"
+#include "frames/frameregistry.h"
+#include "storage/cbdataset.h"
+#include "storage/datamodules.h"
 #include "shell/appstate.h"
 #include "shell/helpmap.h"
 #include "shell/sheetorder.h"
@@ -36,19 +45,22 @@ constexpr int kDesignWidth = 900;
 constexpr int kDesignHeight = 640;
 constexpr int kDictionariesHelp = 100100;
 constexpr const char* kOwnCaption = "ksOwnCaption";
+constexpr const char* kModifiedHint = "Документ изменен";
+
+// The mark of a tab whose document has unsaved changes: a filled dot in
+// the highlight colour.
+QIcon ModifiedMark(const QPalette& palette) {
+  QPixmap pixmap(12, 12);
+  pixmap.fill(Qt::transparent);
+  QPainter painter(&pixmap);
+  painter.setRenderHint(QPainter::Antialiasing);
+  painter.setPen(Qt::NoPen);
+  painter.setBrush(palette.color(QPalette::Highlight));
+  painter.drawEllipse(QRectF(2, 2, 8, 8));
+  return QIcon(pixmap);
+}
 
 }  // namespace
-
-TDocSheet::TDocSheet(const DocKind& kind, QWidget* parent) : QWidget(parent), kind_(kind) {
-  setObjectName(Q("sht" + kind.settings_key));
-  auto* layout = new QVBoxLayout(this);
-  auto* title = new QLabel(Q(kind.full_caption), this);
-  title->setAlignment(Qt::AlignCenter);
-  QFont f = title->font();
-  f.setPointSizeF(f.pointSizeF() * 1.5);
-  title->setFont(f);
-  layout->addWidget(title);
-}
 
 TfrmMain::TfrmMain(const KindRegistry& kinds, MainWindowHost host, QWidget* parent)
     : QMainWindow(parent), ui_(std::make_unique<Ui::TfrmMain>()), kinds_(kinds), host_(std::move(host)) {
@@ -75,7 +87,15 @@ TfrmMain::TfrmMain(const KindRegistry& kinds, MainWindowHost host, QWidget* pare
   connect(ui_->btnExit, &QPushButton::clicked, this, &QWidget::close);
   connect(ui_->btnOKPrint, &QPushButton::clicked, this, [this] {
     if (ui_->pgcDocuments->currentWidget() == ui_->shtDict) emit dictionaryPrintRequested();
+    else RunGuarded([this] { PrintDocument(); });
   });
+  connect(ui_->btnApply, &QToolButton::clicked, this, [this] {
+    if (TfmeDoc* frame = CurrentFrame()) RunGuarded([frame] { frame->SaveCommand(); });
+  });
+  connect(ui_->btnArchive, &QPushButton::clicked, this, [this] {
+    if (TfmeDoc* frame = CurrentFrame()) RunGuarded([frame] { frame->OpenArchive(); });
+  });
+  connect(ui_->btnAssignDoc, &QPushButton::clicked, this, [this] { RunGuarded([this] { ShowFillMenu(); }); });
   for (QTabWidget* tabs : {ui_->pgcDocuments, ui_->pgcDict}) {
     tabs->tabBar()->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(tabs->tabBar(), &QWidget::customContextMenuRequested, this,
@@ -89,7 +109,14 @@ TfrmMain::TfrmMain(const KindRegistry& kinds, MainWindowHost host, QWidget* pare
   OnDocumentPageChanged(ui_->pgcDocuments->currentIndex());
 }
 
-TfrmMain::~TfrmMain() = default;
+TfrmMain::~TfrmMain() {
+  // The frames go while the window can still take their last events.
+  for (int i = 0; i < ui_->pgcDocuments->count(); ++i)
+    if (auto* sheet = qobject_cast<TDocSheet*>(ui_->pgcDocuments->widget(i))) {
+      sheet->disconnect(this);
+      sheet->FreeFrame();
+    }
+}
 
 QTabWidget* TfrmMain::documentTabs() const { return ui_->pgcDocuments; }
 QTabWidget* TfrmMain::dictionaryTabs() const { return ui_->pgcDict; }
@@ -103,7 +130,8 @@ TDocSheet* TfrmMain::SheetOfKind(int type) const {
 
 void TfrmMain::CreateDocumentSheets() {
   for (const DocKind& kind : kinds_.kinds()) {
-    auto* sheet = new TDocSheet(kind, ui_->pgcDocuments);
+    auto* sheet = new TDocSheet(kind, host_.documents, ui_->pgcDocuments);
+    connect(sheet, &TDocSheet::modifiedChanged, this, [this, sheet](bool on) { MarkModified(sheet, on); });
     sheet->setProperty(kOwnCaption, Q(kind.short_caption));
     ui_->pgcDocuments->addTab(sheet, Q(kind.short_caption));
   }
@@ -189,9 +217,12 @@ void TfrmMain::SavePlacement() {
 void TfrmMain::BuildMenus() {
   pumSetup_ = new QMenu(this);
   pumSetup_->setObjectName("pumSetup");
-  QAction* mitSetupDoc = pumSetup_->addAction(QStringLiteral("... документа"));
-  mitSetupDoc->setObjectName("mitSetupDoc");
-  mitSetupDoc->setEnabled(false);  // no kind offers its own setup dialog yet
+  mitSetupDoc_ = pumSetup_->addAction(QStringLiteral("... документа"));
+  mitSetupDoc_->setObjectName("mitSetupDoc");
+  connect(mitSetupDoc_, &QAction::triggered, this, [this] { RunGuarded([this] { SetUpDocument(); }); });
+  mitSetupFont_ = pumSetup_->addAction(QStringLiteral("... шрифта"));
+  mitSetupFont_->setObjectName("mitSetupFont");
+  connect(mitSetupFont_, &QAction::triggered, this, [this] { RunGuarded([this] { SetUpFont(); }); });
   QAction* mitSetupProgram = pumSetup_->addAction(QStringLiteral("... программы"));
   mitSetupProgram->setObjectName("mitSetupProgram");
   connect(mitSetupProgram, &QAction::triggered, this, [this] {
@@ -253,11 +284,119 @@ void TfrmMain::ShowHelp() {
 
 void TfrmMain::OnDocumentPageChanged(int index) {
   Set(kDefDocSheet, index);
-  const bool document = qobject_cast<TDocSheet*>(ui_->pgcDocuments->widget(index)) != nullptr;
-  ui_->btnArchive->setEnabled(false);   // the archive arrives with the document kinds
+  if (auto* sheet = qobject_cast<TDocSheet*>(ui_->pgcDocuments->widget(index)))
+    RunGuarded([sheet] { sheet->EnsureFrame(); });
+  UpdateDocumentButtons();
+}
+
+void TfrmMain::UpdateDocumentButtons() {
+  auto* sheet = qobject_cast<TDocSheet*>(ui_->pgcDocuments->currentWidget());
+  TfmeDoc* frame = sheet ? sheet->frame() : nullptr;
+  // The dictionaries tab keeps only "ОК и печать" (and the program setup).
+  ui_->btnArchive->setEnabled(frame && frame->ArchiveAvailable());
+  ui_->btnOKPrint->setEnabled(!sheet || frame);
   ui_->btnSetup->setEnabled(true);
-  ui_->btnAssignDoc->setEnabled(false);
-  ui_->btnOKPrint->setEnabled(!document);
+  ui_->btnAssignDoc->setEnabled(frame && sheet->kind().accepts_fill);
+  ui_->btnApply->setEnabled(frame && frame->Modified());
+  const DocView* view = sheet ? sheet->viewClass() : nullptr;
+  mitSetupDoc_->setEnabled(frame && view && view->setup);
+  mitSetupFont_->setEnabled(frame != nullptr);
+}
+
+void TfrmMain::MarkModified(TDocSheet* sheet, bool modified) {
+  const int index = ui_->pgcDocuments->indexOf(sheet);
+  if (index < 0) return;
+  ui_->pgcDocuments->setTabIcon(index, modified ? ModifiedMark(palette()) : QIcon());
+  ui_->pgcDocuments->setTabToolTip(index, modified ? QString::fromUtf8(kModifiedHint) : QString());
+  if (ui_->pgcDocuments->currentWidget() == sheet) ui_->btnApply->setEnabled(modified);
+}
+
+TfmeDoc* TfrmMain::CurrentFrame() const {
+  auto* sheet = qobject_cast<TDocSheet*>(ui_->pgcDocuments->currentWidget());
+  return sheet ? sheet->frame() : nullptr;
+}
+
+void TfrmMain::PrintDocument() {
+  TfmeDoc* frame = CurrentFrame();
+  if (!frame) return;
+  frame->PreparePrint();
+  TfrmOKPrint::Execute(frame->Document(), {}, this);
+}
+
+void TfrmMain::SetUpDocument() {
+  auto* sheet = qobject_cast<TDocSheet*>(ui_->pgcDocuments->currentWidget());
+  const DocView* view = sheet ? sheet->viewClass() : nullptr;
+  if (sheet && sheet->frame() && view && view->setup) view->setup(*sheet->frame(), this);
+}
+
+void TfrmMain::SetUpFont() {
+  TfmeDoc* frame = CurrentFrame();
+  if (!frame) return;
+  IKSDocument& document = frame->Document();
+  std::string name = document.GetFontName();
+  int size = document.GetFontSize();
+  if (!TfrmFontSetup::Execute(name, size, this)) return;
+  document.SetFontName(name);
+  document.SetFontSize(size);
+}
+
+void TfrmMain::ShowFillMenu() {
+  TfmeDoc* frame = CurrentFrame();
+  if (!frame || !host_.documents.frames) return;
+  QMenu menu(this);
+  menu.setObjectName("pumAssignDoc");
+  for (const FillMenuEntry& entry : FillFromMenu(kinds_, *host_.documents.frames, frame->Kind().type,
+                                                 App().docxls_enabled, frame->ArchiveAvailable())) {
+    QAction* action = menu.addAction(Q(entry.caption));
+    // The price-list panel and the Excel fill come with their kinds.
+    action->setEnabled(entry.enabled && entry.source == FillMenuEntry::Source::Kind);
+    const int type = entry.type;
+    connect(action, &QAction::triggered, this, [frame, type] { RunGuarded([&] { frame->FillFromDocument(type); }); });
+  }
+  menu.exec(ui_->btnAssignDoc->mapToGlobal(QPoint(0, ui_->btnAssignDoc->height())));
+}
+
+void TfrmMain::ConcludeDocuments() {
+  for (int i = 0; i < ui_->pgcDocuments->count(); ++i) {
+    auto* sheet = qobject_cast<TDocSheet*>(ui_->pgcDocuments->widget(i));
+    if (!sheet || !sheet->Modified()) continue;
+    ui_->pgcDocuments->setCurrentWidget(sheet);
+    sheet->frame()->ConfirmSave();
+  }
+}
+
+void TfrmMain::FreeDocumentFrames() {
+  for (int i = 0; i < ui_->pgcDocuments->count(); ++i)
+    if (auto* sheet = qobject_cast<TDocSheet*>(ui_->pgcDocuments->widget(i))) sheet->FreeFrame();
+  UpdateDocumentButtons();
+}
+
+bool TfrmMain::OpenDocumentById(int64_t uid) {
+  if (!host_.documents.Ready()) return false;
+  TCBDataSet* doc = host_.documents.context().modules.find.FindTable("DOC");
+  if (!doc) return false;
+  if (!doc->Active()) doc->Open();
+  doc->Refresh();
+  doc->SetIndexName("IPRIMARY");
+  if (!doc->FindKey(Str(static_cast<double>(uid), 10))) throw Exception(kDocumentNotFound);
+  TDocSheet* sheet = SheetOfKind(static_cast<int>(doc->FieldByName("FTYPE").AsInteger()));
+  if (!sheet) return false;
+  if (sheet->frame()) {
+    ui_->pgcDocuments->setCurrentWidget(sheet);
+    sheet->frame()->ConfirmSave();
+    sheet->frame()->OpenDocument(uid);
+    return true;
+  }
+  if (!sheet->EnsureFrame(false)) return false;
+  try {
+    sheet->frame()->OpenDocument(uid);
+  } catch (...) {
+    // The new frame shows the tab's first document instead.
+    RunGuarded([sheet] { sheet->frame()->OpenInitial(); });
+    throw;
+  }
+  ui_->pgcDocuments->setCurrentWidget(sheet);
+  return true;
 }
 
 void TfrmMain::OnDictionaryPageChanged(int index) { Set(kDefDictSheet, index); }
@@ -296,6 +435,7 @@ void TfrmMain::SaveOnClose() {
 void TfrmMain::closeEvent(QCloseEvent* event) {
   if (!closing_done_) {
     try {
+      ConcludeDocuments();
       SaveOnClose();
       if (host_.shutdown) host_.shutdown();
     } catch (const EAbort&) {

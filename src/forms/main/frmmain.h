@@ -2,6 +2,12 @@
 // "Справочники" tab with the dictionary tabs; a row of buttons acting on
 // the current tab; tab order, captions, the active tabs and the window's
 // place are kept in the settings.
+//
+// Document tabs make their frames at their first activation (docsheet.h).
+// A tab whose document has unsaved changes carries a mark (an icon and a
+// tooltip; its caption stays the kind's). Before the window closes and
+// before the service commands every such tab is made active in turn and
+// its frame asks to save; "Отмена" stops the command.
 #pragma once
 
 #include <QMainWindow>
@@ -9,6 +15,7 @@
 #include <memory>
 
 #include "documents/kinds.h"
+#include "forms/main/docsheet.h"
 
 class QMenu;
 class QTabWidget;
@@ -23,17 +30,7 @@ namespace ks {
 struct MainWindowHost {
   std::function<void()> reopen_database;  // after a change of the data folder
   std::function<void()> shutdown;         // CloseDatabase, autosave, ks.ini
-};
-
-// A tab showing one document kind.
-class TDocSheet : public QWidget {
-  Q_OBJECT
- public:
-  TDocSheet(const DocKind& kind, QWidget* parent);
-  const DocKind& kind() const { return kind_; }
-
- private:
-  const DocKind& kind_;
+  DocumentHost documents;                 // the document tabs' frames and views
 };
 
 class TfrmMain : public QMainWindow {
@@ -55,6 +52,21 @@ class TfrmMain : public QMainWindow {
   TDocSheet* SheetOfKind(int type) const;
   // Runs the page change handler (the current tab re-reads its data).
   void RefreshCurrentPage();
+  // The frame of the current document tab, or nullptr.
+  TfmeDoc* CurrentFrame() const;
+
+  // Every document tab with unsaved changes is made active in turn and its
+  // frame asks to save; "Отмена" throws EAbort (the caller stops).
+  void ConcludeDocuments();
+  // Frees every frame (the database is closing; the program's close hook
+  // runs ConcludeDocuments first); the next page change makes them again.
+  void FreeDocumentFrames();
+  // Opens the stored document with that UID on the tab of its kind: a tab
+  // with a frame is made active and its frame concludes its changes first;
+  // otherwise the frame is made, the document opened and the tab made
+  // active. False when no tab shows the document's kind.
+  bool OpenDocumentById(int64_t uid);
+
   // The tab order strings as they would be stored now.
   std::string DocSheetOrder() const;
   std::string DictSheetOrder() const;
@@ -75,6 +87,12 @@ class TfrmMain : public QMainWindow {
   void BuildMenus();
   void OnDocumentPageChanged(int index);
   void OnDictionaryPageChanged(int index);
+  void UpdateDocumentButtons();
+  void MarkModified(TDocSheet* sheet, bool modified);
+  void ShowFillMenu();
+  void SetUpFont();
+  void SetUpDocument();
+  void PrintDocument();
   void ShowSheetCaptionMenu(QTabWidget* tabs, const QPoint& global_pos);
   QString OwnCaption(QWidget* page) const;
   void ShowHelp();
@@ -84,6 +102,8 @@ class TfrmMain : public QMainWindow {
   const KindRegistry& kinds_;
   MainWindowHost host_;
   QMenu* pumSetup_ = nullptr;
+  QAction* mitSetupDoc_ = nullptr;
+  QAction* mitSetupFont_ = nullptr;
   QMenu* pumHelp_ = nullptr;
   QMenu* pumService_ = nullptr;
   bool closing_done_ = false;

@@ -2,6 +2,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDoubleSpinBox>
 #include <QDateEdit>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -24,6 +25,7 @@ Kind KindOf(QWidget* w) {
   if (qobject_cast<QTextEdit*>(w)) return Kind::Lines;
   if (qobject_cast<QPlainTextEdit*>(w)) return Kind::PlainLines;
   if (qobject_cast<QCheckBox*>(w)) return Kind::Check;
+  if (qobject_cast<QDoubleSpinBox*>(w)) return Kind::Float;
   if (qobject_cast<QDateEdit*>(w)) return Kind::Date;
   throw Exception("Элемент " + w->objectName().toStdString() + " (" + w->metaObject()->className() +
                   ") не может быть связан с полем " +
@@ -65,6 +67,7 @@ Value TBoundControl::GetValue() const {
     case Kind::PlainLines: return LinesGiven(LinesOf(As<QPlainTextEdit>(widget_)->toPlainText()));
     case Kind::Check: return CheckGiven(As<QCheckBox>(widget_)->isChecked());
     case Kind::Date: return DateGiven(FromQDate(As<QDateEdit>(widget_)->date()));
+    case Kind::Float: return FloatGiven(As<QDoubleSpinBox>(widget_)->value());
     case Kind::Lookup: {
       const int64_t uid = As<TDictComboBox>(widget_)->Value();  // 0: none
       return KeyGiven(uid ? std::optional<int64_t>(uid) : std::nullopt);
@@ -91,6 +94,7 @@ void TBoundControl::SetValue(const Value& value) {
       edit->setDate(day ? ToQDate(*day) : edit->minimumDate());
       break;
     }
+    case Kind::Float: As<QDoubleSpinBox>(widget_)->setValue(FloatTaken(value)); break;
     case Kind::Lookup: As<TDictComboBox>(widget_)->SetValue(KeyTaken(value).value_or(0)); break;
   }
 }

@@ -8,6 +8,7 @@
 //   QTextEdit, QPlainTextEdit            lines
 //   QCheckBox                            Boolean
 //   QDateEdit                            date (its minimum date stands for none)
+//   QDoubleSpinBox                       a number (float edit)
 //   TDictComboBox                        the chosen row's UID
 //
 // Document frames hand the controls to LoadBoundValues/StoreBoundValues,
@@ -30,7 +31,7 @@ class TBoundControl : public QObject, public IKSDocControl {
 
  public:
   // The kinds of widget the adapter binds.
-  enum class Kind { Text, EditCombo, ListCombo, Lines, PlainLines, Check, Date, Lookup };
+  enum class Kind { Text, EditCombo, ListCombo, Lines, PlainLines, Check, Date, Lookup, Float };
 
   // Becomes a child of the widget; a widget of no kind above is refused
   // with an exception naming it.

@@ -1,0 +1,31 @@
+#include "forms/kinds/docviews.h"
+
+namespace ks {
+
+void DocViewRegistry::Register(int type, DocViewFactory create, DocSetupDialog setup) {
+  for (DocView& view : views_)
+    if (view.type == type) {
+      view.create = std::move(create);
+      view.setup = std::move(setup);
+      return;
+    }
+  views_.push_back({type, std::move(create), std::move(setup)});
+}
+
+const DocView* DocViewRegistry::Find(int type) const {
+  for (const DocView& view : views_)
+    if (view.type == type) return &view;
+  return nullptr;
+}
+
+DocViewRegistry& DocViews() {
+  static DocViewRegistry registry;
+  return registry;
+}
+
+void RegisterDocViews(DocViewRegistry& views) {
+  // One line per kind whose frame has a view; the kinds' issues add theirs.
+  (void)views;
+}
+
+}  // namespace ks
