@@ -1,11 +1,12 @@
-// Deleting a stored document: its references go with it, and a document
-// another frame shows is not deleted.
+// Deleting a stored document: its references and budget lines go with it,
+// and a document another frame shows is not deleted.
 #include <gtest/gtest.h>
 
 #include "base/errors.h"
 #include "documents/docbinding.h"
 #include "framefixture.h"
 #include "frames/docdelete.h"
+#include "storage/deletecheck.h"
 
 namespace ks::test {
 namespace {
@@ -13,6 +14,9 @@ namespace {
 class Delete : public FrameTest {};
 
 TEST_F(Delete, ReferencesGoWithTheDocumentAndAHeldOneStays) {
+  // The rules the program's data folder opens with (details go with a row).
+  InstallDeleteRules(data_.modules().main.cbtDoc(), data_.modules().find, "Удалить документ?",
+                     "Документ не может быть удален");
   const int64_t agent = AddFirm("Агент");
   auto frame = NewFrame();
   frame->NewDocument();
@@ -22,6 +26,7 @@ TEST_F(Delete, ReferencesGoWithTheDocumentAndAHeldOneStays) {
   frame->NewDocument();
   frame->SetNumber("2");
   frame->SetValue("EXT$AGENT", Value(agent));
+  frame->BudgetLines() = {{.glava = "182", .formed = "182 1 01"}};
   frame->SaveCommand();
   const int64_t free = frame->CurrentUid();
   frame->OpenDocument(held);
@@ -36,8 +41,11 @@ TEST_F(Delete, ReferencesGoWithTheDocumentAndAHeldOneStays) {
   EXPECT_EQ(DocCount(), 2);
   EXPECT_EQ(ReadExtRef(extref, held, "AGENT"), Value(agent));
 
+  TCBDataSet& paycode = *data_.modules().main.tables.ByName("cbtPayCode");
+  EXPECT_EQ(ReadBudgetLines(paycode, free).size(), 1u);
   EXPECT_TRUE(DeleteDocument(data_.modules(), free));
   EXPECT_EQ(DocCount(), 1);
+  EXPECT_TRUE(ReadBudgetLines(paycode, free).empty());  // its details went with it
   EXPECT_TRUE(ReadExtRef(extref, free, "AGENT").IsNull());
   EXPECT_EQ(ReadExtRef(extref, held, "AGENT"), Value(agent));
   EXPECT_THROW(DeleteDocument(data_.modules(), free), Exception);
