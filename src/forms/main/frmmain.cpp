@@ -434,8 +434,15 @@ void TfrmMain::SaveOnClose() {
 
 void TfrmMain::closeEvent(QCloseEvent* event) {
   if (!closing_done_) {
+    // A document whose save failed keeps the window open with its changes.
     try {
       ConcludeDocuments();
+    } catch (...) {
+      ReportFailure(std::current_exception());
+      event->ignore();
+      return;
+    }
+    try {
       SaveOnClose();
       if (host_.shutdown) host_.shutdown();
     } catch (const EAbort&) {

@@ -112,6 +112,15 @@ class DocSheetsTest : public QObject {
              static_cast<QWidget*>(w.Sheet()));  // made active to ask
     QVERIFY(w.Sheet()->frame()->Modified());
 
+    // A save that fails keeps the window and the changes.
+    static_cast<test::TfmeTestDoc*>(w.Sheet()->frame())->fail_details = true;
+    fx.dialog.answers = {SaveAnswer::CreateNew};
+    QVERIFY(!w.main->close());
+    QVERIFY(w.main->isVisible());
+    QCOMPARE(shut_down, 0);
+    QVERIFY(fx.ui.WasShown("Сбой записи строк документа"));
+    QVERIFY(w.Sheet()->frame()->Modified());
+
     fx.dialog.answers = {SaveAnswer::DoNotSave};
     QVERIFY(w.main->close());
     QCOMPARE(shut_down, 1);
