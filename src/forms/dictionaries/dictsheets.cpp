@@ -350,7 +350,10 @@ TDictCommandBar* TDictSheets::Bar(const TDictGrid* grid) const {
   return it == grids_.end() ? nullptr : bars_[size_t(it - grids_.begin())];
 }
 
-void TDictSheets::SetTarget(TDictGrid* grid) { target_ = grid; }
+void TDictSheets::SetTarget(TDictGrid* grid) {
+  target_ = grid;
+  if (grid) UpdateCommands(grid);
+}
 
 void TDictSheets::BuildMenu() {
   pumDictGrid_ = new QMenu(&window_);
