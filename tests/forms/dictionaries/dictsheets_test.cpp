@@ -461,6 +461,12 @@ class DictSheetsTest : public QObject {
     list.Post();
     QTRY_COMPARE(goods->dictModel()->rowCount(), 1);  // heard from the drop-downs' object
     QCOMPARE(Text(goods, 0, 1), QString("420,00"));
+    // A picture of a tab with its commands, on request.
+    if (const QByteArray out = qgetenv("KS_SCREENSHOT_DICT"); !out.isEmpty()) {
+      ShowTab("shtFirm", "grdFirm");
+      QTest::qWait(200);
+      window_->grab().save(QString::fromLocal8Bit(out));
+    }
   }
 
   void builtInPositionsOfferNoEditOrDelete() {
