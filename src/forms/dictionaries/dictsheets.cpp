@@ -89,17 +89,19 @@ TDictGrid::TDictGrid(const DictDescriptor& dictionary, TDataModules& m, QWidget*
   header->setStretchLastSection(true);
   header->setSectionsClickable(true);
   header->setTextElideMode(Qt::ElideRight);  // a narrowed title keeps its tooltip
-  ShowSortIndicator();
   FitColumnsToTitles();
+  ShowSortIndicator();
   connect(header, &QHeaderView::sectionClicked, this, [this](int logical) {
     SortByColumn(logical);
     ShowSortIndicator();
   });
 }
 
-// Each column at least as wide as its title, sort indicator included.
+// Each column at least as wide as its title with a sort indicator, which
+// any column that sorts may come to show.
 void TDictGrid::FitColumnsToTitles() {
   QHeaderView* header = horizontalHeader();
+  header->setSortIndicatorShown(true);
   for (int i = 0; i < static_cast<int>(dictionary_.columns.size()); ++i)
     setColumnWidth(i, std::max(dictionary_.columns[size_t(i)].width, header->sectionSizeHint(i)));
 }
@@ -192,6 +194,7 @@ void TDictGrid::Reload() {
   const int64_t uid = CurrentUid();
   const int row = CurrentRow();
   model_->Refresh();
+  ShowSortIndicator();  // a reopened table is back on its first tag
   if (SelectUid(uid)) return;
   // A row that is gone gives way to its neighbour.
   SelectNear(row);
@@ -321,7 +324,7 @@ void TDictSheets::AddGrid(const DictDescriptor& info, QWidget* sheet) {
 
 void TDictSheets::AddPeopleFirmChooser(QWidget* sheet, QBoxLayout* layout) {
   auto* row = new QHBoxLayout;
-  auto* label = new QLabel(QStringLiteral("Фирма :"), sheet);
+  auto* label = new QLabel(QStringLiteral("&Фирма :"), sheet);
   label->setObjectName("lblPeopleFirm");
   lcbPeopleFirm_ = new TDictComboBox(sheet);
   lcbPeopleFirm_->setObjectName("lcbPeopleFirm");

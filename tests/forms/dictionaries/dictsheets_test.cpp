@@ -426,6 +426,7 @@ class DictSheetsTest : public QObject {
     for (QWidget* sheet : Sheets()) {
       TDictGrid* grid = sheet->findChild<TDictGrid*>();
       QHeaderView* header = grid->horizontalHeader();
+      header->setSortIndicatorShown(true);  // the widest a title gets
       for (int c = 0; c < header->count(); ++c) {
         QVERIFY2(header->sectionSize(c) >= header->sectionSizeHint(c),
                  qPrintable(grid->objectName() + " " + QString::number(c)));
