@@ -23,6 +23,15 @@ std::vector<std::string> SplitFields(const std::string& list) {
   return out;
 }
 
+// The least key above every key that starts with `prefix` (bytes compared
+// unsigned); none when the prefix is all 0xFF bytes.
+std::optional<std::string> KeySuccessor(std::string prefix) {
+  while (!prefix.empty() && static_cast<unsigned char>(prefix.back()) == 0xFF) prefix.pop_back();
+  if (prefix.empty()) return std::nullopt;
+  prefix.back() = static_cast<char>(static_cast<unsigned char>(prefix.back()) + 1);
+  return prefix;
+}
+
 // A blank text or an empty memo is no value, as a null is.
 bool HasValue(const TCBField& field) {
   const Value v = field.AsValue();
@@ -317,8 +326,16 @@ void TCBDataSet::Last() {
   Guard([&] {
     if (range_ && table_->TagKey()) {
       const std::string high = range_->numeric ? FloatToStr(range_->high_number, ".") : range_->high;
-      engine::SeekResult r = table_->Seek(high);
-      while (r == engine::kSeekFound) r = table_->SeekNext(high);
+      // On an ascending character tag the range ends before the first key
+      // above every key that starts with `high`: one seek instead of a walk
+      // over the range.
+      const engine::Expression& key = *table_->TagKey();
+      const std::optional<std::string> above =
+          key.type() == engine::ExprType::Character && !table_->TagDescending() && high.size() < size_t(key.KeyLength())
+              ? KeySuccessor(high)
+              : std::nullopt;
+      engine::SeekResult r = table_->Seek(above ? *above : high);
+      while (!above && r == engine::kSeekFound) r = table_->SeekNext(high);
       if (r == engine::kSeekEof) table_->Bottom();
       else table_->Skip(-1);
     } else {
