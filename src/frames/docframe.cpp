@@ -25,14 +25,14 @@ const DocKind& KindOf(const KindRegistry& kinds, int type) {
   return *kind;
 }
 
-// The frame's own cursor on the document table, giving new rows their UID.
-std::unique_ptr<TCBDataSet> OpenDocumentCursor(TDataModules& modules) {
+// A cursor of the frame's own on the document table in the order of `tag`.
+std::unique_ptr<TCBDataSet> OpenDocumentCursor(TDataModules& modules, const char* name, const char* tag) {
   const TTableDef& def = *TableDefByName("DOC");
-  auto doc = std::make_unique<TCBDataSet>(&modules.main.dtbDocumentor, "cbtDocFrame");
+  auto doc = std::make_unique<TCBDataSet>(&modules.main.dtbDocumentor, name);
   doc->SetTableName(modules.main.cbtDoc().TableName());
   doc->FieldDefs = CBFieldDefsOf(def);
   doc->TagDefs = def.tags;
-  doc->SetIndexName("IPRIMARY");
+  doc->SetIndexName(tag);
   TCBDataSet& lines = modules.main.cbtLines();
   doc->BeforePost = [&lines](TCBDataSet& d) { SetAutoIncBeforePost(lines, d); };
   doc->Open();
@@ -62,7 +62,8 @@ bool TfmeDocPrint::GetValue(const std::string& name, Value& value) {
 TfmeDoc::TfmeDoc(const FrameContext& context, int type)
     : ctx_(context),
       kind_(KindOf(context.kinds, type)),
-      doc_(OpenDocumentCursor(context.modules)),
+      doc_(OpenDocumentCursor(context.modules, "cbtDocFrame", "IPRIMARY")),
+      numbering_(OpenDocumentCursor(context.modules, "cbtDocNumbering", kNumberingTag)),
       settings_(KindSettings::Load(context.settings, kind_)),
       numbering_wait_ms_(kNumberingLockTimeoutMs) {
   AddValue(ControlKind::Date, "FDATE");

@@ -282,6 +282,7 @@ class TfmeDoc : public IOpenDocument {
 
   std::vector<std::string> chain_{"TfmeDoc"};
   std::unique_ptr<TCBDataSet> doc_;
+  std::unique_ptr<TCBDataSet> numbering_;  // kept on the numbering tag for the lookups
   BoundValues values_;
   ComplexList complex_;
   std::vector<BudgetLine> budget_;

@@ -47,7 +47,7 @@ SaveAnswer TfmeDoc::Ask(const char* message, SaveButtons buttons) {
   return buttons & ButtonOf(answer) ? answer : SaveAnswer::Cancel;
 }
 
-bool TfmeDoc::NumberTaken() { return FindSameNumber(*doc_, kind_.type, Firm(), Number()).has_value(); }
+bool TfmeDoc::NumberTaken() { return FindSameNumber(*numbering_, kind_.type, Firm(), Number()).has_value(); }
 
 void TfmeDoc::ConfirmSave() {
   if (!modified_) return;
@@ -226,7 +226,7 @@ void TfmeDoc::SaveDetails() {
 // --- Numbering ---------------------------------------------------------------------------------------
 
 void TfmeDoc::NextNumber() {
-  SetNumber(NextNumberText(Number(), LastNumberText(*doc_, kind_.type, Firm())));
+  SetNumber(NextNumberText(Number(), LastNumberText(*numbering_, kind_.type, Firm())));
   SetModified(true);
 }
 

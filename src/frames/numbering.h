@@ -17,6 +17,10 @@ namespace ks {
 class TCBDataSet;
 
 inline constexpr int kNumberingLockTimeoutMs = 10000;
+// The tag of the lookups. A dataset kept on it (a frame's numbering
+// cursor) is left there, limited to its last lookup's range; any other
+// dataset gets its order back.
+inline constexpr const char* kNumberingTag = "ICOMMON";
 inline constexpr const char* kNumberingBusy =
     "Нумерация документов занята другим пользователем. Повторите операцию позже.";
 
