@@ -27,7 +27,7 @@ class SilentUI : public ks::IUserInterface {
   };
 
  public:
-  ks::Answer Ask(const std::string&, ks::MessageKind, ks::Buttons) override {
+  ks::Answer Ask(const std::string&, ks::MessageKind, ks::Buttons, ks::Preset) override {
     return ks::Answer::No;
   }
   void Show(const std::string&, ks::MessageKind) override {}

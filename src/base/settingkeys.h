@@ -58,6 +58,8 @@ inline constexpr BoolKey kBySum{"GLOBAL", "BYSUM", true};
 inline constexpr TextKey kDatabasePath{"PATH", "DATABASE", "DATABASE"};
 inline constexpr TextKey kReportsPath{"PATH", "REPORTS", "REPORTS"};
 inline constexpr TextKey kBackupPath{"PATH", "BACKUP", "BACKUP"};
+// Where the last file was saved or opened from a dialog with no folder of its own.
+inline constexpr TextKey kLastFileFolder{"PATH", "LASTFILEDIR", ""};
 
 // DEFAULTS
 inline constexpr IntKey kDefModelId{"DEFAULTS", "DEFMODELID", -1};
@@ -68,6 +70,9 @@ inline constexpr FloatKey kDefNds{"DEFAULTS", "DEFNDS", 18};
 inline constexpr BoolKey kDefUseNds{"DEFAULTS", "DEFUSENDS", true};
 inline constexpr BoolKey kDefNdsAdd{"DEFAULTS", "DEFNDSADD", true};
 inline constexpr BoolKey kDefNsp{"DEFAULTS", "DEFNSP", true};
+// "Изменить НДС": the rate changed from and to.
+inline constexpr FloatKey kChangeNdsOld{"DEFAULTS", "DEFCHNDSOLDNDS", 20};
+inline constexpr FloatKey kChangeNdsNew{"DEFAULTS", "DEFCHNDSNEWNDS", 18};
 inline constexpr IntKey kDefGroupId{"DEFAULTS", "DEFGROUPID", 0};
 inline constexpr IntKey kDefVolumeId{"DEFAULTS", "DEFVOLUMEID", 0};
 inline constexpr IntKey kDefModelCurrId{"DEFAULTS", "DEFMODELCURRID", 0};

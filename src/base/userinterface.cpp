@@ -51,8 +51,8 @@ IUserInterface& UI() {
 
 void SetUI(IUserInterface* ui) { g_ui = ui; }
 
-Answer ScriptedUI::Ask(const std::string& text, MessageKind kind, Buttons buttons) {
-  shown.push_back({text, kind});
+Answer ScriptedUI::Ask(const std::string& text, MessageKind kind, Buttons buttons, Preset preset) {
+  shown.push_back({text, kind, preset});
   Answer a = default_answer;
   if (!answers.empty()) {
     a = answers.front();

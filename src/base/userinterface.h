@@ -18,6 +18,10 @@ namespace ks {
 enum class MessageKind { Information, Warning, Error, Confirmation };
 enum class Buttons { Ok, OkCancel, YesNo, YesNoCancel };
 enum class Answer { Ok, Cancel, Yes, No };
+// The button a question starts on: the one that goes ahead, or the one that
+// leaves everything as it is (every destructive question: a delete, a
+// restore over the data).
+enum class Preset { Proceed, Safe };
 
 class IProgress {
  public:
@@ -40,7 +44,10 @@ struct FileQuestion {
 class IUserInterface {
  public:
   virtual ~IUserInterface() = default;
-  virtual Answer Ask(const std::string& text, MessageKind kind, Buttons buttons) = 0;
+  virtual Answer Ask(const std::string& text, MessageKind kind, Buttons buttons, Preset preset) = 0;
+  Answer Ask(const std::string& text, MessageKind kind, Buttons buttons) {
+    return Ask(text, kind, buttons, Preset::Proceed);
+  }
   virtual void Show(const std::string& text, MessageKind kind) = 0;
   // The index of the chosen option, or -1 when cancelled.
   virtual int Choose(const std::string& title, const std::vector<std::string>& options,
@@ -53,6 +60,10 @@ class IUserInterface {
   void ShowInfo(const std::string& text) { Show(text, MessageKind::Information); }
   bool Confirm(const std::string& text, MessageKind kind = MessageKind::Confirmation) {
     return Ask(text, kind, Buttons::YesNo) == Answer::Yes;
+  }
+  // A destructive question: Yes / No, starting on No.
+  bool ConfirmDestructive(const std::string& text) {
+    return Ask(text, MessageKind::Warning, Buttons::YesNo, Preset::Safe) == Answer::Yes;
   }
 };
 
@@ -68,6 +79,7 @@ class ScriptedUI : public IUserInterface {
   struct Message {
     std::string text;
     MessageKind kind;
+    Preset preset = Preset::Proceed;  // of a question
   };
 
   // Answers used in order; when they run out, `default_answer` (Yes/Ok for
@@ -80,7 +92,8 @@ class ScriptedUI : public IUserInterface {
   std::vector<std::string> progress_log;         // progress titles and texts
   bool echo_to_stderr = false;                   // the command-line tool's mode
 
-  Answer Ask(const std::string& text, MessageKind kind, Buttons buttons) override;
+  using IUserInterface::Ask;
+  Answer Ask(const std::string& text, MessageKind kind, Buttons buttons, Preset preset) override;
   void Show(const std::string& text, MessageKind kind) override;
   int Choose(const std::string& title, const std::vector<std::string>& options,
              int preselected) override;

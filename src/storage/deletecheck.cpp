@@ -175,7 +175,7 @@ void CheckDelete(TCBDataSet& ds, TdtmFind& find, const std::string& question,
   while (true) {
     std::vector<LinkLine> lines = CollectReferences(ds, find, false);
     if (lines.empty()) {
-      if (UI().Ask(question, MessageKind::Confirmation, Buttons::OkCancel) != Answer::Ok) Abort();
+      if (UI().Ask(question, MessageKind::Confirmation, Buttons::OkCancel, Preset::Safe) != Answer::Ok) Abort();
       return;
     }
     bool cleared = false;

@@ -56,6 +56,7 @@ TEST_F(RestoreTest, ARoundTripBringsBackEveryTable) {
   const std::optional<int> result = RestoreDatabase(archive);
   ASSERT_EQ(result, std::optional<int>(kOpenOk));
   EXPECT_TRUE(ui_.WasShown(kRestoreQuestion));
+  EXPECT_EQ(ui_.shown.front().preset, Preset::Safe);  // starts on "Нет"
   EXPECT_EQ(DumpAll(), before);
   // The indexes are the restored data's, not the old ones.
   EXPECT_FALSE(HasCountry(modules_, "Испания"));

@@ -66,6 +66,7 @@ TEST_F(DeleteRules, ACountryInUseIsKeptAndItsUsersListed) {
   ui_.answers = {Answer::Ok};
   country->Delete();
   EXPECT_TRUE(ui_.WasShown("Удалить страну из справочника ?"));
+  EXPECT_EQ(ui_.shown.back().preset, Preset::Safe);  // starts on "Отмена"
   ui_.answers = {Answer::Cancel};
   test::DataFolder::AddRow(*country, {{"FNAME", Value("Перу")}});
   EXPECT_THROW(country->Delete(), EAbort);

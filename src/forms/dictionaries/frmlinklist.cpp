@@ -54,7 +54,7 @@ void TfrmLinkList::DeleteCurrentDocument() {
 }
 
 void TfrmLinkList::DeleteAllDocuments() {
-  if (!UI().Confirm("Удалить все связанные документы?", MessageKind::Warning)) return;
+  if (!UI().ConfirmDestructive("Удалить все связанные документы?")) return;
   try {
     lines_ = DeleteListedDocuments(DataModules().main.cbtDoc(), lines_);
   } catch (...) {

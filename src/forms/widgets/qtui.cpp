@@ -1,16 +1,28 @@
 #include "forms/widgets/qtui.h"
-#include "forms/widgets/qtconv.h"
 
-#include <QApplication>
-#include <QFileDialog>
-#include <QInputDialog>
 #include <QAbstractButton>
+#include <QApplication>
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QInputDialog>
 #include <QMessageBox>
 #include <QProgressDialog>
+#include <QStandardPaths>
+
+#include "base/settingkeys.h"
+#include "forms/widgets/qtconv.h"
 
 namespace ks {
 namespace {
 
+// Where a dialog without a folder of its own starts: the folder last used,
+// else the user's documents.
+QString StartFolder() {
+  const QString last = Q(Get(keys::kLastFileFolder));
+  if (!last.isEmpty() && QDir(last).exists()) return last;
+  return QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+}
 
 QMessageBox::Icon IconOf(MessageKind kind) {
   switch (kind) {
@@ -30,6 +42,22 @@ QString CaptionOf(MessageKind kind) {
     case MessageKind::Confirmation: return QStringLiteral("Подтверждение");
   }
   return {};
+}
+
+// The button that leaves everything as it is.
+QMessageBox::StandardButton SafeButtonOf(Buttons buttons) {
+  switch (buttons) {
+    case Buttons::Ok: return QMessageBox::Ok;
+    case Buttons::OkCancel: return QMessageBox::Cancel;
+    case Buttons::YesNo: return QMessageBox::No;
+    case Buttons::YesNoCancel: return QMessageBox::Cancel;
+  }
+  return QMessageBox::NoButton;
+}
+
+QMessageBox::StandardButton DefaultButtonOf(Buttons buttons, Preset preset) {
+  if (preset == Preset::Safe) return SafeButtonOf(buttons);
+  return buttons == Buttons::Ok || buttons == Buttons::OkCancel ? QMessageBox::Ok : QMessageBox::Yes;
 }
 
 class QtProgress : public IProgress {
@@ -73,7 +101,7 @@ QWidget* QtUserInterface::Parent() const {
   return parent_ ? parent_ : QApplication::activeWindow();
 }
 
-Answer QtUserInterface::Ask(const std::string& text, MessageKind kind, Buttons buttons) {
+Answer QtUserInterface::Ask(const std::string& text, MessageKind kind, Buttons buttons, Preset preset) {
   QMessageBox box(IconOf(kind), CaptionOf(kind), Q(text), QMessageBox::NoButton, Parent());
   switch (buttons) {
     case Buttons::Ok: box.setStandardButtons(QMessageBox::Ok); break;
@@ -87,6 +115,8 @@ Answer QtUserInterface::Ask(const std::string& text, MessageKind kind, Buttons b
       {QMessageBox::Yes, "Да"}, {QMessageBox::No, "Нет"}, {QMessageBox::Cancel, "Отмена"}};
   for (const auto& [button, text] : kTexts)
     if (QAbstractButton* b = box.button(button)) b->setText(QString::fromUtf8(text));
+  box.setDefaultButton(DefaultButtonOf(buttons, preset));
+  box.setEscapeButton(box.button(SafeButtonOf(buttons)));
   switch (box.exec()) {
     case QMessageBox::Ok: return Answer::Ok;
     case QMessageBox::Yes: return Answer::Yes;
@@ -111,10 +141,12 @@ int QtUserInterface::Choose(const std::string& title, const std::vector<std::str
 }
 
 std::optional<std::string> QtUserInterface::AskFile(const FileQuestion& q) {
-  const QString start = q.file_name.empty() ? Q(q.folder) : Q(q.folder + "/" + q.file_name);
+  const QString folder = q.folder.empty() ? StartFolder() : Q(q.folder);
+  const QString start = q.file_name.empty() ? folder : QDir(folder).filePath(Q(q.file_name));
   const QString file = q.save ? QFileDialog::getSaveFileName(Parent(), Q(q.title), start, QtFileFilter(q.filter))
                               : QFileDialog::getOpenFileName(Parent(), Q(q.title), start, QtFileFilter(q.filter));
   if (file.isEmpty()) return std::nullopt;
+  if (q.folder.empty()) Set(keys::kLastFileFolder, QFileInfo(file).absolutePath().toStdString());
   return file.toStdString();
 }
 

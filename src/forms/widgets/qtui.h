@@ -10,7 +10,8 @@ namespace ks {
 
 class QtUserInterface : public IUserInterface {
  public:
-  Answer Ask(const std::string& text, MessageKind kind, Buttons buttons) override;
+  using IUserInterface::Ask;
+  Answer Ask(const std::string& text, MessageKind kind, Buttons buttons, Preset preset) override;
   void Show(const std::string& text, MessageKind kind) override;
   int Choose(const std::string& title, const std::vector<std::string>& options,
              int preselected) override;
