@@ -3,13 +3,14 @@
 #include "dictionaries/dictdescriptors.h"
 #include "dictionaries/rowbinding.h"
 #include "forms/widgets/boundcontrol.h"
+#include "forms/widgets/dictcombo.h"
 #include "forms/widgets/guarded.h"
 #include "storage/cbdataset.h"
 
 namespace ks {
 
 TDictEditorDialog::TDictEditorDialog(TCBDataSet& dataset, QWidget* parent)
-    : QDialog(parent), dataset_(dataset) {}
+    : TEditDialog(parent), dataset_(dataset) {}
 
 bool TDictEditorDialog::IsNew() const { return dataset_.State() == DataSetState::Insert; }
 
@@ -32,7 +33,7 @@ int64_t TDictEditorDialog::Run() {
 }
 
 void TDictEditorDialog::accept() {
-  if (!ConfirmClose()) return;
+  if (!ConfirmTypedEntries(this) || !ConfirmClose()) return;
   const bool posted = RunGuarded([this] {
     WriteFields();
     dataset_.Post();
@@ -41,13 +42,12 @@ void TDictEditorDialog::accept() {
   if (posted) QDialog::accept();
 }
 
-void TDictEditorDialog::reject() {
+void TDictEditorDialog::Dropped() {
   RunGuarded([this] {
     Cancelled();
     dataset_.Cancel();
   });
   uid_ = -1;
-  QDialog::reject();
 }
 
 }  // namespace ks

@@ -2,20 +2,21 @@
 // object in insert or edit state, captioned by that state; the widgets
 // with a ControlField show and take their columns of the row; OK writes the
 // fields and posts (a failure keeps the dialog open with its message),
-// Cancel cancels the row.
+// Cancel cancels the row. Closed without OK (Esc, "Отмена", the window's
+// close button) after edits, it asks "Сохранить изменения?" first.
 #pragma once
 
-#include <QDialog>
 #include <cstdint>
 #include <vector>
 
 #include "documents/doccontrol.h"
+#include "forms/widgets/editdialog.h"
 
 namespace ks {
 
 class TCBDataSet;
 
-class TDictEditorDialog : public QDialog {
+class TDictEditorDialog : public TEditDialog {
   Q_OBJECT
 
  public:
@@ -23,7 +24,6 @@ class TDictEditorDialog : public QDialog {
   // Shows the dialog: the row's UID on OK, -1 on Cancel.
   int64_t Run();
   void accept() override;
-  void reject() override;
   TCBDataSet& dataset() const { return dataset_; }
   bool IsNew() const;
 
@@ -42,6 +42,8 @@ class TDictEditorDialog : public QDialog {
   virtual bool ConfirmClose() { return true; }
   // After a cancel (the firm card's cleanup).
   virtual void Cancelled() {}
+  // Cancels the row.
+  void Dropped() override;
 
  private:
   TCBDataSet& dataset_;

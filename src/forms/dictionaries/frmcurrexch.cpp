@@ -3,10 +3,11 @@
 #include "base/errors.h"
 #include "base/numtext.h"
 #include "dictionaries/currencyeditor.h"
+#include "money/currencywords.h"
 #include "money/sum.h"
 #include "storage/cbdataset.h"
-#include "ui_frmcurrexch.h"
 #include "forms/widgets/qtconv.h"
+#include "ui_frmcurrexch.h"
 
 namespace ks {
 
@@ -18,6 +19,11 @@ TfrmCurrExch::TfrmCurrExch(TCBDataSet& dataset, QWidget* parent)
   const CurrencyForm form = ReadCurrencyForm(dataset);
   ui_->edtRate->setText(dataset.FieldByName("RATE").IsNull() ? QString() : Q(FloatToStr(form.rate)));
   ui_->chkFeminine->setChecked(form.feminine);
+  // Until the user sets the mark, it follows the unit's ending (гривна, рупия).
+  connect(ui_->chkFeminine, &QCheckBox::clicked, this, [this] { feminine_chosen_ = true; });
+  connect(ui_->edtLEX_I_A, &QLineEdit::textEdited, this, [this](const QString& unit) {
+    if (!feminine_chosen_) ui_->chkFeminine->setChecked(LooksFeminine(unit.trimmed().toStdString()));
+  });
   connect(ui_->btnBox, &QDialogButtonBox::accepted, this, &QDialog::accept);
   connect(ui_->btnBox, &QDialogButtonBox::rejected, this, &QDialog::reject);
 }

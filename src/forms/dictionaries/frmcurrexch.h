@@ -25,6 +25,7 @@ class TfrmCurrExch : public TDictEditorDialog {
 
  private:
   std::unique_ptr<Ui::TfrmCurrExch> ui_;
+  bool feminine_chosen_ = false;  // the user set the gender mark
 };
 
 }  // namespace ks

@@ -57,6 +57,7 @@ TfrmFirmRep::TfrmFirmRep(TDataModules& m, const KindRegistry& kinds, int64_t fir
 TfrmFirmRep::~TfrmFirmRep() = default;
 
 void TfrmFirmRep::accept() {
+  if (!ConfirmTypedEntries(this)) return;
   for (size_t k = 0; k < reps_.size(); ++k)
     for (size_t r = 0; r < reps_[k].roles.size(); ++r) {
       reps_[k].roles[r].caption = widgets_[k][r].caption->text().toStdString();

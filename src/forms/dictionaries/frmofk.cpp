@@ -7,7 +7,7 @@
 namespace ks {
 
 TfrmOfk::TfrmOfk(const FirmValues& values, QWidget* parent)
-    : QDialog(parent), ui_(std::make_unique<Ui::TfrmOfk>()) {
+    : TEditDialog(parent), ui_(std::make_unique<Ui::TfrmOfk>()) {
   ui_->setupUi(this);
   // The edits are bound by ControlField to the requisites' names.
   controls_ = BoundControlsOf(this);

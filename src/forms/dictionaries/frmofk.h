@@ -8,6 +8,7 @@
 
 #include "dictionaries/firmcard.h"
 #include "documents/doccontrol.h"
+#include "forms/widgets/editdialog.h"
 
 namespace Ui {
 class TfrmOfk;
@@ -15,7 +16,7 @@ class TfrmOfk;
 
 namespace ks {
 
-class TfrmOfk : public QDialog {
+class TfrmOfk : public TEditDialog {
   Q_OBJECT
 
  public:

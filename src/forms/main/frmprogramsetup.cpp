@@ -4,19 +4,18 @@
 
 #include "base/rucase.h"
 #include "base/settingkeys.h"
-#include "shell/programfolder.h"
-#include "ui_frmprogramsetup.h"
+#include "base/userinterface.h"
 #include "forms/widgets/qtconv.h"
+#include "shell/programfolder.h"
+#include "storage/folderops.h"
+#include "ui_frmprogramsetup.h"
 
 namespace ks {
 using namespace keys;
 
-namespace {
-}  // namespace
-
 TfrmProgramSetup::TfrmProgramSetup(const std::filesystem::path& program_folder,
                                    std::function<void()> reopen_database, QWidget* parent)
-    : QDialog(parent),
+    : TEditDialog(parent),
       ui_(std::make_unique<Ui::TfrmProgramSetup>()),
       program_folder_(program_folder),
       reopen_database_(std::move(reopen_database)) {
@@ -72,12 +71,23 @@ void TfrmProgramSetup::ChooseFolder(QLineEdit* edit, const QString& title) {
   edit->setText(Q(NormalizeFolderValue(folder.toStdString(), program_folder_)));
 }
 
+bool TfrmProgramSetup::ConfirmNewDatabase(const std::filesystem::path& folder) {
+  std::error_code error;
+  if (std::filesystem::is_directory(folder, error) && HasTableFiles(folder)) return true;
+  return UI().Confirm("В папке «" + folder.string() +
+                      "» нет базы данных. Создать в ней новую базу данных?");
+}
+
 void TfrmProgramSetup::accept() {
   auto normalized = [this](QLineEdit* e) {
     return NormalizeFolderValue(e->text().trimmed().toStdString(), program_folder_);
   };
   const std::string database = normalized(ui_->edtDatabaseDir);
   const bool database_changed = !SameText(database, Get(kDatabasePath));
+  if (database_changed && !ConfirmNewDatabase(ResolveFolderValue(database, program_folder_))) {
+    ui_->edtDatabaseDir->setFocus();
+    return;
+  }
   Set(kReportsPath, normalized(ui_->edtReportsDir));
   Set(kBackupPath, normalized(ui_->edtBackupDir));
   Set(kDepDigits, ui_->spnDepDigits->value());

@@ -2,10 +2,11 @@
 // of documents from one another.
 #pragma once
 
-#include <QDialog>
 #include <filesystem>
 #include <functional>
 #include <memory>
+
+#include "forms/widgets/editdialog.h"
 
 class QLineEdit;
 
@@ -15,7 +16,7 @@ class TfrmProgramSetup;
 
 namespace ks {
 
-class TfrmProgramSetup : public QDialog {
+class TfrmProgramSetup : public TEditDialog {
   Q_OBJECT
 
  public:
@@ -30,6 +31,8 @@ class TfrmProgramSetup : public QDialog {
  private:
   void Load();
   void ChooseFolder(QLineEdit* edit, const QString& title);
+  // A folder without tables gets a new database only on the user's word.
+  bool ConfirmNewDatabase(const std::filesystem::path& folder);
   void UpdateAutoSaveControls();
 
   std::unique_ptr<Ui::TfrmProgramSetup> ui_;

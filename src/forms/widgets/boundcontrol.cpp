@@ -3,12 +3,12 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDoubleSpinBox>
-#include <QDateEdit>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QTextEdit>
 
 #include "base/errors.h"
+#include "forms/widgets/dateedit.h"
 #include "forms/widgets/dictcombo.h"
 #include "forms/widgets/qtconv.h"
 
@@ -21,12 +21,12 @@ using Kind = TBoundControl::Kind;
 Kind KindOf(QWidget* w) {
   if (qobject_cast<TDictComboBox*>(w)) return Kind::Lookup;
   if (auto* combo = qobject_cast<QComboBox*>(w)) return combo->isEditable() ? Kind::EditCombo : Kind::ListCombo;
+  if (qobject_cast<TDateEdit*>(w)) return Kind::Date;
   if (qobject_cast<QLineEdit*>(w)) return Kind::Text;
   if (qobject_cast<QTextEdit*>(w)) return Kind::Lines;
   if (qobject_cast<QPlainTextEdit*>(w)) return Kind::PlainLines;
   if (qobject_cast<QCheckBox*>(w)) return Kind::Check;
   if (qobject_cast<QDoubleSpinBox*>(w)) return Kind::Float;
-  if (qobject_cast<QDateEdit*>(w)) return Kind::Date;
   throw Exception("Элемент " + w->objectName().toStdString() + " (" + w->metaObject()->className() +
                   ") не может быть связан с полем " +
                   w->property(kControlFieldProperty).toString().toStdString());
@@ -66,7 +66,7 @@ Value TBoundControl::GetValue() const {
     case Kind::Lines: return LinesGiven(LinesOf(As<QTextEdit>(widget_)->toPlainText()));
     case Kind::PlainLines: return LinesGiven(LinesOf(As<QPlainTextEdit>(widget_)->toPlainText()));
     case Kind::Check: return CheckGiven(As<QCheckBox>(widget_)->isChecked());
-    case Kind::Date: return DateGiven(FromQDate(As<QDateEdit>(widget_)->date()));
+    case Kind::Date: return DateGiven(FromQDate(As<TDateEdit>(widget_)->Date().value_or(QDate())));
     case Kind::Float: return FloatGiven(As<QDoubleSpinBox>(widget_)->value());
     case Kind::Lookup: {
       const int64_t uid = As<TDictComboBox>(widget_)->Value();  // 0: none
@@ -89,9 +89,9 @@ void TBoundControl::SetValue(const Value& value) {
     case Kind::PlainLines: As<QPlainTextEdit>(widget_)->setPlainText(TextOf(LinesTaken(value))); break;
     case Kind::Check: As<QCheckBox>(widget_)->setChecked(CheckTaken(value)); break;
     case Kind::Date: {
-      auto* edit = As<QDateEdit>(widget_);
+      // Day 0 is how the tables keep no date.
       const std::optional<double> day = DateTaken(value);
-      edit->setDate(day ? ToQDate(*day) : edit->minimumDate());
+      As<TDateEdit>(widget_)->SetDate(day && *day >= 1 ? ToQDate(*day) : QDate());
       break;
     }
     case Kind::Float: As<QDoubleSpinBox>(widget_)->setValue(FloatTaken(value)); break;

@@ -7,7 +7,7 @@
 //   QComboBox in drop-down-list style    item index
 //   QTextEdit, QPlainTextEdit            lines
 //   QCheckBox                            Boolean
-//   QDateEdit                            date (its minimum date stands for none)
+//   TDateEdit                            date (empty for none)
 //   QDoubleSpinBox                       a number (float edit)
 //   TDictComboBox                        the chosen row's UID
 //

@@ -4,6 +4,7 @@
 #include <QMenu>
 
 #include "base/keytext.h"
+#include "base/userinterface.h"
 #include "dictionaries/dictdescriptors.h"
 #include "dictionaries/dictevents.h"
 #include "dictionaries/rangescope.h"
@@ -75,7 +76,7 @@ int64_t TDictComboBox::Value() const {
   const int index = currentIndex();
   if (index < 0) return 0;
   if (itemText(index) != currentText()) {
-    const int typed = findText(currentText());
+    const int typed = findText(currentText().trimmed());
     return typed >= 0 ? itemData(typed).toLongLong() : 0;
   }
   return itemData(index).toLongLong();
@@ -89,6 +90,26 @@ void TDictComboBox::SetValue(int64_t uid) {
     setCurrentIndex(-1);
     setEditText({});
   }
+}
+
+bool TDictComboBox::ConfirmTypedEntry() {
+  const QString typed = currentText().trimmed();
+  if (!list_ || typed.isEmpty() || typed == fixed_entry_ || findText(typed) >= 0) return true;
+  const DictDescriptor* info = FindDictionary(list_->TableName());
+  const std::string what = info && *info->absent ? info->absent : "Записи";
+  if (UI().Confirm(what + " «" + typed.toStdString() + "» нет в справочнике. Добавить?")) {
+    AddRow();
+    if (Value() > 0) return true;
+  }
+  setFocus();
+  lineEdit()->selectAll();
+  return false;
+}
+
+bool ConfirmTypedEntries(QWidget* root) {
+  for (TDictComboBox* combo : root->findChildren<TDictComboBox*>())
+    if (combo->isEnabled() && !combo->ConfirmTypedEntry()) return false;
+  return true;
 }
 
 void TDictComboBox::AddRow() {

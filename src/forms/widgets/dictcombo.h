@@ -6,7 +6,8 @@
 // "Россия"). Its value is the chosen row's UID, 0 for the fixed entry or
 // nothing chosen. Adding takes the typed text as the new row's name and
 // opens the dictionary's editor; after an add the drop-down takes the new
-// row.
+// row. Text typed that names no entry is never dropped silently: before a
+// window takes the values, ConfirmTypedEntries offers to add it.
 #pragma once
 
 #include <QComboBox>
@@ -37,6 +38,12 @@ class TDictComboBox : public QComboBox {
   int64_t Value() const;
   void SetValue(int64_t uid);
 
+  // True when the typed text names an entry, is empty or is the fixed
+  // entry. Otherwise asks "<Единицы измерения> «пачка» нет в справочнике.
+  // Добавить?": "Да" opens the editor with the text (true once the row is
+  // added and chosen); "Нет" puts the focus back here (false).
+  bool ConfirmTypedEntry();
+
   // The context-menu commands (also for tests).
   void AddRow();
   void EditRow();
@@ -55,5 +62,9 @@ class TDictComboBox : public QComboBox {
   std::optional<int64_t> firm_;
   int listener_ = 0;
 };
+
+// ConfirmTypedEntry for each enabled drop-down under `root`; false at the
+// first one refused.
+bool ConfirmTypedEntries(QWidget* root);
 
 }  // namespace ks

@@ -3,7 +3,6 @@
 // control, and take a length limit where they can.
 #include <QCheckBox>
 #include <QComboBox>
-#include <QDateEdit>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -15,6 +14,7 @@
 
 #include "base/errors.h"
 #include "forms/widgets/boundcontrol.h"
+#include "forms/widgets/dateedit.h"
 #include "forms/widgets/dictcombo.h"
 
 namespace ks {
@@ -53,7 +53,7 @@ class BoundControlTest : public QObject {
     new QLineEdit(&form);  // unbound
     auto* group = new QGroupBox(&form);
     Bound<QCheckBox>(group, "chkNsp", "NSP");
-    Bound<QDateEdit>(group, "edtDate", "FDATE");
+    Bound<TDateEdit>(group, "edtDate", "FDATE");
     Bound<QLineEdit>(&form, "edtNote", "NOTE1");
     const auto controls = BoundControlsOf(&form);
     QCOMPARE(NamesOf(controls), (std::vector<std::string>{"FNAME", "NSP", "FDATE", "NOTE1"}));
@@ -78,8 +78,7 @@ class BoundControlTest : public QObject {
     auto* memo = Bound<QTextEdit>(&form, "mem", "D");
     auto* plain = Bound<QPlainTextEdit>(&form, "memPlain", "E");
     auto* check = Bound<QCheckBox>(&form, "chk", "F");
-    auto* date = Bound<QDateEdit>(&form, "edtDate", "G");
-    date->setMinimumDate(QDate(1899, 12, 30));  // day 0: no date
+    auto* date = Bound<TDateEdit>(&form, "edtDate", "G");
     auto* lookup = Bound<TDictComboBox>(&form, "lcb", "H");
     lookup->addItem("-", qint64{0});
     lookup->addItem("Китай", qint64{1005});
@@ -121,9 +120,9 @@ class BoundControlTest : public QObject {
     controls[5]->SetValue(Value(true));
     QVERIFY(check->isChecked());
     controls[6]->SetValue(Value::Date(45000));
-    QCOMPARE(date->date(), QDate(2023, 3, 15));
+    QCOMPARE(date->text(), QString("15.03.2023"));
     controls[6]->SetValue(Value());
-    QCOMPARE(date->date(), date->minimumDate());
+    QCOMPARE(date->text(), QString());
     controls[7]->SetValue(Value(int64_t{1005}));
     QCOMPARE(lookup->currentText(), QString("Китай"));
   }
