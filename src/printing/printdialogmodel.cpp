@@ -46,6 +46,13 @@ void PrintDialogModel::SetCopies(int copies) {
   document_.SetCopies(copies);
 }
 
+bool PrintDialogModel::DesignOffered() const {
+  if (SelectedKind() != kDeviceReport) return true;
+  TdtmReports& reports = Reports();
+  return reports.backend &&
+         reports.backend->CanOpenInEditor(Templates().entries[static_cast<size_t>(selected_)].path);
+}
+
 bool PrintDialogModel::PreviewEnabled() const {
   return Count() > 0 && SelectedKind() == kDeviceReport;
 }

@@ -35,7 +35,10 @@ class PrintDialogModel {
 
   bool PrintEnabled() const { return Count() > 0; }
   bool PreviewEnabled() const;
-  bool DesignEnabled() const { return Count() > 0; }
+  // "Редактор" is offered for our templates only where an application opens
+  // them (and always for the other kinds).
+  bool DesignOffered() const;
+  bool DesignEnabled() const { return Count() > 0 && DesignOffered(); }
   // "Печать" for our report templates, "Экспорт" for the other kinds.
   std::string PrintCaption() const;
 

@@ -12,8 +12,6 @@
 
 namespace ks {
 
-// The title of every print job.
-inline constexpr const char* kPrintJobTitle = "Documentor document";
 
 class IReportBackend {
  public:
@@ -21,10 +19,13 @@ class IReportBackend {
   virtual report::ITextMeasurer& Measurer() = 0;
   // Shows the prepared report; the window may print or save it.
   virtual void Preview(report::PreparedReport report) = 0;
-  // Prints all pages, one copy, as one job.
-  virtual void Print(const report::PreparedReport& report, const std::string& job_title) = 0;
+  // Prints all pages, one copy, as one job named by the report's title.
+  virtual void Print(const report::PreparedReport& report) = 0;
   // Opens a template file with the desktop's application for it.
   virtual void OpenInEditor(const std::filesystem::path& file) = 0;
+  // Whether the desktop has an application for such a file ("Редактор" is
+  // offered only then).
+  virtual bool CanOpenInEditor(const std::filesystem::path& file) = 0;
   // The printer setup dialog.
   virtual void PrinterSetup() = 0;
 };

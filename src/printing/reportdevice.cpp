@@ -115,7 +115,7 @@ void TksReportPrint::DoPrint() {
   TdtmReports& module = Reports();
   for (int copy = 1; copy <= copies; ++copy) {
     module.variables.Set("COPY_N", Value(copy));
-    module.Backend().Print(Prepare(), kPrintJobTitle);
+    module.Backend().Print(Prepare());
   }
 }
 

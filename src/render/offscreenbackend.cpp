@@ -12,7 +12,7 @@ namespace {
 }  // namespace
 
 void OffscreenReportBackend::Preview(report::PreparedReport) { NoWindow(); }
-void OffscreenReportBackend::Print(const report::PreparedReport&, const std::string&) { NoWindow(); }
+void OffscreenReportBackend::Print(const report::PreparedReport&) { NoWindow(); }
 void OffscreenReportBackend::OpenInEditor(const std::filesystem::path&) { NoWindow(); }
 void OffscreenReportBackend::PrinterSetup() { NoWindow(); }
 

@@ -12,8 +12,9 @@ class OffscreenReportBackend : public IReportBackend {
  public:
   report::ITextMeasurer& Measurer() override { return measurer_; }
   void Preview(report::PreparedReport report) override;
-  void Print(const report::PreparedReport& report, const std::string& job_title) override;
+  void Print(const report::PreparedReport& report) override;
   void OpenInEditor(const std::filesystem::path& file) override;
+  bool CanOpenInEditor(const std::filesystem::path&) override { return false; }
   void PrinterSetup() override;
 
  private:

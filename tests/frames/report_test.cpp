@@ -17,8 +17,9 @@ class RecordingBackend : public IReportBackend {
  public:
   report::ITextMeasurer& Measurer() override { return measurer_; }
   void Preview(report::PreparedReport r) override { shown.push_back(std::move(r)); }
-  void Print(const report::PreparedReport& r, const std::string&) override { shown.push_back(r); }
+  void Print(const report::PreparedReport& r) override { shown.push_back(r); }
   void OpenInEditor(const std::filesystem::path&) override {}
+  bool CanOpenInEditor(const std::filesystem::path&) override { return false; }
   void PrinterSetup() override {}
   std::vector<report::PreparedReport> shown;
 

@@ -18,11 +18,12 @@ class RecordingBackend : public IReportBackend {
  public:
   report::ITextMeasurer& Measurer() override { return measurer; }
   void Preview(report::PreparedReport r) override { previews.push_back(std::move(r)); }
-  void Print(const report::PreparedReport& r, const std::string& title) override {
+  void Print(const report::PreparedReport& r) override {
     printed.push_back(r);
-    titles.push_back(title);
+    titles.push_back(r.title);
   }
   void OpenInEditor(const std::filesystem::path& file) override { opened.push_back(file); }
+  bool CanOpenInEditor(const std::filesystem::path&) override { return true; }
   void PrinterSetup() override { ++setups; }
 
   report::FixedWidthMeasurer measurer;
@@ -82,7 +83,7 @@ TEST_F(PipelineTest, CopiesPrintAsSeparateJobsWithCopyNumbers) {
   for (int i = 0; i < 3; ++i) {
     EXPECT_EQ(Texts(backend_.printed[i].pages[0])[0],
               "Экземпляр " + std::to_string(i + 1) + ", № 17");
-    EXPECT_EQ(backend_.titles[i], "Documentor document");
+    EXPECT_EQ(backend_.titles[i], "r0Ad0001");  // the job is named by the report
   }
   EXPECT_EQ(module_.current_device, nullptr);
 

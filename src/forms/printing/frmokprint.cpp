@@ -87,6 +87,7 @@ void TfrmOKPrint::UpdateButtons() {
   ui_->btnPrint->setEnabled(model_.PrintEnabled());
   ui_->btnPreview->setEnabled(model_.PreviewEnabled());
   ui_->btnDesign->setEnabled(model_.DesignEnabled());
+  ui_->btnDesign->setVisible(model_.DesignOffered());
   ui_->btnPrint->setText(QString::fromStdString(model_.PrintCaption()));
 }
 

@@ -8,6 +8,7 @@
 #include "forms/widgets/guarded.h"
 #include "forms/printing/pageview.h"
 #include "forms/printing/qtreportbackend.h"
+#include "forms/printing/savereport.h"
 #include "render/reportfiles.h"
 #include "ui_frmpreview.h"
 
@@ -51,15 +52,17 @@ TfrmPreview::TfrmPreview(report::PreparedReport report, QtReportBackend& backend
     RunGuarded([this] { backend_.PageSetup(this); });
   });
   connect(ui_->btnSavePdf, &QPushButton::clicked, this, [this] {
-    const QString path = AskSaveName(QStringLiteral("Сохранить как PDF"),
-                                     QStringLiteral("Документ PDF (*.pdf)|*.pdf"), ".pdf");
-    if (!path.isEmpty()) RunGuarded([&] { SavePdf(path); });
+    RunGuarded([this] {
+      if (const QString path = AskReportFile(report_, ReportFileKind::Pdf); !path.isEmpty()) SavePdf(path);
+    });
   });
   connect(ui_->btnSavePng, &QPushButton::clicked, this, [this] {
-    const QString path = AskSaveName(QStringLiteral("Сохранить страницу как PNG"),
-                                     QStringLiteral("Рисунок PNG (*.png)|*.png"), ".png");
-    if (!path.isEmpty()) RunGuarded([&] { SavePng(path); });
+    RunGuarded([this] {
+      if (const QString path = AskReportFile(report_, ReportFileKind::Png); !path.isEmpty()) SavePng(path);
+    });
   });
+  // The fit is computed from the view's own size, whenever it changes.
+  ui_->scrPage->viewport()->installEventFilter(this);
   connect(ui_->btnClose, &QPushButton::clicked, this, &QDialog::accept);
   ShowPage(0);
 }
@@ -101,10 +104,12 @@ void TfrmPreview::ApplyZoom() {
   view_->SetScale(std::max(scale, 0.5));
 }
 
-void TfrmPreview::resizeEvent(QResizeEvent* event) {
-  QDialog::resizeEvent(event);
-  ApplyZoom();
+bool TfrmPreview::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == ui_->scrPage->viewport() && event->type() == QEvent::Resize) ApplyZoom();
+  return QDialog::eventFilter(watched, event);
 }
+
+double TfrmPreview::Scale() const { return view_->Scale(); }
 
 void TfrmPreview::keyPressEvent(QKeyEvent* event) {
   switch (event->key()) {
@@ -122,21 +127,6 @@ void TfrmPreview::keyPressEvent(QKeyEvent* event) {
     default: break;
   }
   QDialog::keyPressEvent(event);
-}
-
-QString TfrmPreview::AskSaveName(const QString& title, const QString& filter,
-                                 const QString& extension) {
-  FileQuestion question;
-  question.save = true;
-  question.title = title.toStdString();
-  question.filter = filter.toStdString();
-  question.file_name = (report_.title.empty() ? std::string("Отчет") : report_.title) +
-                       extension.toStdString();
-  const std::optional<std::string> chosen = UI().AskFile(question);
-  if (!chosen) return {};
-  QString path = QString::fromStdString(*chosen);
-  if (!path.endsWith(extension, Qt::CaseInsensitive)) path += extension;
-  return path;
 }
 
 void TfrmPreview::SavePdf(const QString& path) { WriteReportPdf(report_, path); }

@@ -29,14 +29,15 @@ class TfrmPreview : public QDialog {
   void ShowPage(int index);
   void SavePdf(const QString& path);
   void SavePng(const QString& path);
+  // Pixels per millimetre of the page as shown.
+  double Scale() const;
 
  protected:
   void keyPressEvent(QKeyEvent* event) override;
-  void resizeEvent(QResizeEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   void ApplyZoom();
-  QString AskSaveName(const QString& title, const QString& filter, const QString& extension);
 
   std::unique_ptr<Ui::TfrmPreview> ui_;
   report::PreparedReport report_;

@@ -6,6 +6,7 @@
 #include <QPointer>
 #include <QWidget>
 
+#include <map>
 #include <memory>
 
 #include "render/qttextmeasurer.h"
@@ -22,8 +23,10 @@ class QtReportBackend : public IReportBackend {
 
   report::ITextMeasurer& Measurer() override { return measurer_; }
   void Preview(report::PreparedReport report) override;
-  void Print(const report::PreparedReport& report, const std::string& job_title) override;
+  // Without a printer: says so and offers to save the report as PDF.
+  void Print(const report::PreparedReport& report) override;
   void OpenInEditor(const std::filesystem::path& file) override;
+  bool CanOpenInEditor(const std::filesystem::path& file) override;
   void PrinterSetup() override;
 
   // From the preview window: the printer dialog first (printer, pages).
@@ -37,11 +40,16 @@ class QtReportBackend : public IReportBackend {
  private:
   QPrinter& Printer();
   QWidget* Parent() const;
+  bool HasPrinter();
+  void OfferPdfInstead(const report::PreparedReport& report);
 
   QtTextMeasurer measurer_;
   std::unique_ptr<QPrinter> printer_;
   bool fit_to_paper_ = false;
   QPointer<QWidget> parent_;
+  std::map<QString, bool> editors_;  // by file type: an application opens it
 };
+
+inline constexpr const char* kNoPrinterQuestion = "Принтер не установлен. Сохранить документ в файл PDF?";
 
 }  // namespace ks

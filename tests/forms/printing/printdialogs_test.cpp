@@ -1,9 +1,11 @@
 // The print dialog, the font dialog and the preview window, driven by their
-// component names as a user would drive them.
+// component names as a user would drive them; printing without a printer
+// offers a PDF, and "Редактор" hides where nothing opens our templates.
 #include <QComboBox>
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QSpinBox>
 #include <QTemporaryDir>
 #include <QToolButton>
@@ -13,6 +15,10 @@
 #include "forms/printing/frmokprint.h"
 #include "forms/printing/frmpreview.h"
 #include "forms/printing/qtreportbackend.h"
+#include "printing/reportmodule.h"
+#include "render/offscreenbackend.h"
+#include "base/userinterface.h"
+#include <QPrinterInfo>
 
 using namespace ks;
 
@@ -116,6 +122,17 @@ class PrintDialogsTest : public QObject {
     QVERIFY(!Child<QPushButton>(dialog, "btnDesign")->isEnabled());
   }
 
+  void theEditorIsHiddenWhereNothingOpensOurTemplates() {
+    OffscreenReportBackend backend;  // no desktop application for anything
+    Reports().backend = &backend;
+    TfrmOKPrint dialog(doc_, "Стандартный");
+    auto* design = Child<QPushButton>(dialog, "btnDesign");
+    QVERIFY(!design->isVisibleTo(&dialog));
+    Child<QListWidget>(dialog, "lbxReports")->setCurrentRow(1);  // a workbook
+    QVERIFY(design->isVisibleTo(&dialog));
+    Reports().backend = nullptr;
+  }
+
   void fontDialogShowsTheChoice() {
     TfrmFontSetup dialog("Arial", 12);
     QCOMPARE(dialog.windowTitle(), QStringLiteral("Настройка шрифта"));
@@ -158,6 +175,38 @@ class PrintDialogsTest : public QObject {
     preview.SavePng(dir.filePath("стр.png"));
     QVERIFY(QFileInfo(dir.filePath("отчет.pdf")).size() > 500);
     QVERIFY(!QImage(dir.filePath("стр.png")).isNull());
+  }
+
+  void thePreviewOpensFittedToItsWidth() {
+    report::PreparedReport report;
+    report.pages.resize(1);
+    QtReportBackend backend;
+    TfrmPreview preview(report, backend);
+    preview.resize(900, 700);
+    preview.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&preview));
+    QCoreApplication::processEvents();
+    const double fitted = (Child<QScrollArea>(preview, "scrPage")->viewport()->width() - 30) /
+                          report.pages[0].width;
+    QVERIFY2(qAbs(preview.Scale() - fitted) < 0.01, qPrintable(QString::number(preview.Scale())));
+    QVERIFY(preview.Scale() > 2);  // a page, not a thumbnail
+  }
+
+  void printingWithoutAPrinterOffersAPdf() {
+    if (!QPrinterInfo::availablePrinters().isEmpty()) QSKIP("this machine has a printer");
+    report::PreparedReport report;
+    report.title = "Счет 17";
+    report.pages.resize(1);
+    QTemporaryDir dir;
+    ScriptedUI ui;
+    ui.answers = {Answer::Yes};
+    ui.files = {dir.filePath("счет").toStdString()};
+    SetUI(&ui);
+    QtReportBackend backend;
+    backend.Print(report);
+    SetUI(nullptr);
+    QVERIFY(ui.WasShown(kNoPrinterQuestion));
+    QVERIFY(QFileInfo(dir.filePath("счет.pdf")).size() > 300);
   }
 };
 
