@@ -6,6 +6,7 @@
 #include "base/pathcase.h"
 #include "base/userinterface.h"
 #include "base/base16.h"
+#include "money/numerals.h"
 #include "storage/datamodules.h"
 #include "storage/openrepair.h"
 #include "storage/schemalayout.h"
@@ -108,15 +109,24 @@ void ReplaceBankRows(TCBDataSet& bank, const BankDirectory& dir, IProgress* prog
 }
 
 std::string BankImportResult::Report() const {
+  // "1 значение ... сокращено", "2 значения ... сокращены", "5 значений ... сокращены".
+  auto counted = [](int n, const char* one, const char* few, const char* many, const char* verb_one,
+                    const char* verb_many) {
+    const PluralForm form = PluralFormOf(static_cast<uint64_t>(n));
+    return std::to_string(n) + " " + (form == PluralForm::A ? one : form == PluralForm::C ? few : many) + " " +
+           (form == PluralForm::A ? verb_one : verb_many);
+  };
   std::string text;
   if (cut_values > 0)
-    text = "Значений, сокращенных до ширины полей справочника банков: " + std::to_string(cut_values);
-  if (replaced_values > 0) {
-    if (!text.empty()) text += "\n";
-    text += "Значений с символами, замененными на \"?\": " + std::to_string(replaced_values);
-  }
+    text += "\n" + counted(cut_values, "значение", "значения", "значений",
+                           "длиннее поля справочника банков и сохранено сокращенным.",
+                           "длиннее полей справочника банков и сохранены сокращенными.");
+  if (replaced_values > 0)
+    text += "\n" + counted(replaced_values, "значение", "значения", "значений",
+                           "содержало символы, которых нет в кодировке таблиц: они заменены на \"?\".",
+                           "содержали символы, которых нет в кодировке таблиц: они заменены на \"?\".");
   if (text.empty()) return {};
-  return "Загружено банков: " + std::to_string(banks) + "\n" + text;
+  return "Загружено банков: " + std::to_string(banks) + "." + text;
 }
 
 BankImportResult ImportBankDirectory(const fs::path& file, TCBDataBase& db,

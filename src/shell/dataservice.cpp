@@ -41,13 +41,15 @@ std::optional<int> ManualBackup() {
   question.file_name = ManualBackupName(Today());
   const auto file = UI().AskFile(question);
   if (!file) return std::nullopt;
-  return BackupDatabase(*file);
+  const int result = BackupDatabase(*file);
+  if (result == kOpenOk) UI().Show("Архив данных создан:\n" + *file, MessageKind::Information);
+  return result;
 }
 
 std::optional<int> RestoreDatabase(const fs::path& archive) {
   std::error_code ec;
   if (!fs::is_regular_file(archive, ec)) throw Exception("Файл " + archive.string() + " не найден");
-  if (UI().Ask(kRestoreQuestion, MessageKind::Warning, Buttons::YesNo) != Answer::Yes)
+  if (UI().Ask(kRestoreQuestion, MessageKind::Warning, Buttons::YesNo, Preset::Safe) != Answer::Yes)
     return std::nullopt;
   const int32_t dbgid =
       StoredDbgid(App().DatabaseFolder()).value_or(static_cast<int32_t>(RandomBelow(2147483647u)));
@@ -92,7 +94,9 @@ std::optional<int> ManualRestore() {
   question.folder = BackupFolderForDialogs();
   const auto file = UI().AskFile(question);
   if (!file) return std::nullopt;
-  return RestoreDatabase(*file);
+  const std::optional<int> result = RestoreDatabase(*file);
+  if (result == kOpenOk) UI().Show("Данные восстановлены из архива:\n" + *file, MessageKind::Information);
+  return result;
 }
 
 int ReindexDatabase() {

@@ -19,8 +19,8 @@ inline constexpr const char* kRestoreQuestion =
 // Backs the data folder up into `archive` (BANK only with INCLUDEBANK).
 int BackupDatabase(const std::filesystem::path& archive);
 // "Архивация данных": the save dialog "Создание файла архива" proposing
-// bkYYMMDD.zip in the backup folder, then the backup; nullopt when the
-// dialog was cancelled.
+// bkYYMMDD.zip in the backup folder, then the backup and a message with the
+// archive's path; nullopt when the dialog was cancelled.
 std::optional<int> ManualBackup();
 
 // Restores the data folder from `archive`: "Файл ... не найден" for a
@@ -42,7 +42,8 @@ struct RestoreOutcome {
 RestoreOutcome ConfirmRestore(std::optional<int32_t> dbgid);
 
 // "Разархивация данных": the open dialog "Открытие файла архива" in the
-// backup folder, then RestoreDatabase; nullopt when cancelled.
+// backup folder, then RestoreDatabase and a message naming the archive;
+// nullopt when cancelled.
 std::optional<int> ManualRestore();
 
 // "Регенерация индексов" and "Оптимизация".

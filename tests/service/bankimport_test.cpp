@@ -184,6 +184,7 @@ TEST_F(BankImport, TheElectronicDirectoryGivesTheActiveCorrespondentAccount) {
   EXPECT_EQ(r.banks, 2);
   EXPECT_EQ(r.cut_values, 1);  // the long address
   EXPECT_NE(r.Report().find("Загружено банков: 2"), std::string::npos);
+  EXPECT_EQ(r.Report(), "Загружено банков: 2.\n1 значение длиннее поля справочника банков и сохранено сокращенным.");
   ASSERT_TRUE(Find("044525225"));
   EXPECT_EQ(bank_->FieldByName("KSNP").AsString(), "30101810400000000225");
   EXPECT_EQ(bank_->FieldByName("NAMEP").AsString(), "ПАО \"Сбербанк\" & Co");

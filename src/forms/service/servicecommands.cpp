@@ -4,6 +4,7 @@
 #include <optional>
 
 #include "base/errors.h"
+#include "base/userinterface.h"
 #include "forms/main/frmmain.h"
 #include "shell/database.h"
 #include "shell/dataservice.h"
@@ -16,15 +17,23 @@ struct ServiceCommand {
   const char* name;
   const char* caption;
   std::optional<int> (*run)();
+  const char* done;  // the message at the end (backup and restore name their file themselves)
 };
 
 const ServiceCommand kCommands[] = {
-    {"mitBackup", "Архивация данных", ManualBackup},
-    {"mitRestore", "Разархивация данных", ManualRestore},
-    {"mitReindex", "Регенерация индексов",
-     []() -> std::optional<int> { return ReindexDatabase(); }},
-    {"mitOptimize", "Оптимизация", []() -> std::optional<int> { return OptimizeDatabase(); }},
+    {"mitBackup", "Архивация данных", ManualBackup, nullptr},
+    {"mitRestore", "Разархивация данных", ManualRestore, nullptr},
+    {"mitReindex", "Регенерация индексов", []() -> std::optional<int> { return ReindexDatabase(); },
+     "Индексы перестроены."},
+    {"mitOptimize", "Оптимизация", []() -> std::optional<int> { return OptimizeDatabase(); },
+     "Оптимизация данных завершена."},
 };
+
+void Run(const ServiceCommand& command) {
+  const std::optional<int> result = command.run();
+  if (result == kOpenReadError) throw ECBReadFile("File read error");
+  if (result == kOpenOk && command.done) UI().Show(command.done, MessageKind::Information);
+}
 
 }  // namespace
 
@@ -34,10 +43,13 @@ void AddServiceCommands(TfrmMain& window) {
   for (const ServiceCommand& command : kCommands) {
     QAction* action = menu->addAction(QString::fromUtf8(command.caption));
     action->setObjectName(command.name);
-    QObject::connect(action, &QAction::triggered, &window, [run = command.run] {
-      if (run() == kOpenReadError) throw ECBReadFile("File read error");
-    });
+    QObject::connect(action, &QAction::triggered, &window, [&command] { Run(command); });
   }
+}
+
+void RunServiceCommand(std::string_view name) {
+  for (const ServiceCommand& command : kCommands)
+    if (name == command.name) return Run(command);
 }
 
 }  // namespace ks
