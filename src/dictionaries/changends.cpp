@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "base/settingkeys.h"
 #include "base/settings.h"
 #include "storage/cbdataset.h"
 
@@ -16,21 +17,21 @@ constexpr const char* kSection = "DEFAULTS";
 ChangeNdsParams ChangeNdsParams::Load(int64_t current_group) {
   const SettingsImage& ini = Settings();
   ChangeNdsParams p;
-  p.old_rate = ini.ReadFloat(kSection, "DEFCHNDSOLDNDS", 20);
+  p.old_rate = Get(keys::kChangeNdsOld);
   p.all_rates = ini.ReadBool(kSection, "DEFCHNDSALLNDS", false);
   p.group = ini.ReadInteger(kSection, "DEFCHNDSGROUP", current_group);
   p.all_groups = ini.ReadBool(kSection, "DEFCHNDSALLGROUP", true);
-  p.new_rate = ini.ReadFloat(kSection, "DEFCHNDSNEWNDS", 18);
+  p.new_rate = Get(keys::kChangeNdsNew);
   return p;
 }
 
 void ChangeNdsParams::Save() const {
   SettingsImage& ini = Settings();
-  ini.WriteFloat(kSection, "DEFCHNDSOLDNDS", old_rate);
+  Set(keys::kChangeNdsOld, old_rate);
   ini.WriteBool(kSection, "DEFCHNDSALLNDS", all_rates);
   ini.WriteInteger(kSection, "DEFCHNDSGROUP", group);
   ini.WriteBool(kSection, "DEFCHNDSALLGROUP", all_groups);
-  ini.WriteFloat(kSection, "DEFCHNDSNEWNDS", new_rate);
+  Set(keys::kChangeNdsNew, new_rate);
 }
 
 bool ChangeNdsMatches(const ChangeNdsParams& p, bool has_nds, double nds, int64_t group) {

@@ -11,6 +11,7 @@
 #include "base/userinterface.h"
 #include "dictionaries/dictrules.h"
 #include "shell/appstate.h"
+#include "shell/todaysdefaults.h"
 #include "storage/deletecheck.h"
 #include "storage/fileswap.h"
 #include "storage/identifiers.h"
@@ -119,7 +120,10 @@ int OpenDatabase() {
     // A new folder: every table of the schema. (Looking for the data of a
     // previous product generation through its old engine is not offered
     // on this system.)
-    if (!HasTableFiles(folder)) CreateEmptyDatabase(db);
+    if (!HasTableFiles(folder)) {
+      CreateEmptyDatabase(db);
+      WriteTodaysDefaults();
+    }
 
     Random().Reseed();
     // A folder of tables without the counter table gets one (stored

@@ -173,5 +173,37 @@ TEST_F(OpenDatabaseTest, FastLocateByUidUsesTheLookupTwin) {
   EXPECT_EQ(doc.FieldByName("UID").AsInteger(), 1001);
 }
 
+
+// A data folder the program creates gets today's tax rules in the settings;
+// values a user chose, and the settings of an existing folder, are kept.
+TEST_F(OpenDatabaseTest, ANewFolderGetsTodaysTaxDefaults) {
+  const struct {
+    const char* what;
+    std::vector<std::pair<const char*, const char*>> before;  // DEFAULTS keys
+    double nds, change_to;
+    bool nsp;
+  } kCases[] = {
+      {"no keys", {}, 22, 22, false},
+      {"the old defaults", {{"DEFNDS", "18"}, {"DEFNSP", "1"}, {"DEFCHNDSNEWNDS", "18"}}, 22, 22, false},
+      {"chosen by the user", {{"DEFNDS", "10"}, {"DEFCHNDSNEWNDS", "10"}}, 10, 10, false},
+  };
+  for (const auto& c : kCases) {
+    CloseDatabase();
+    fs::remove_all(Data());
+    Settings().EraseSection("DEFAULTS");
+    for (const auto& [key, value] : c.before) Settings().WriteString("DEFAULTS", key, value);
+    ASSERT_EQ(OpenDatabase(), kOpenOk) << c.what;
+    EXPECT_EQ(Get(keys::kDefNds), c.nds) << c.what;
+    EXPECT_EQ(Get(keys::kDefNsp), c.nsp) << c.what;
+    EXPECT_EQ(Get(keys::kChangeNdsOld), 20) << c.what;
+    EXPECT_EQ(Get(keys::kChangeNdsNew), c.change_to) << c.what;
+  }
+  // An existing folder: nothing changes.
+  CloseDatabase();
+  Settings().WriteString("DEFAULTS", "DEFNDS", "18");
+  ASSERT_EQ(OpenDatabase(), kOpenOk);
+  EXPECT_EQ(Get(keys::kDefNds), 18);
+}
+
 }  // namespace
 }  // namespace ks
