@@ -75,7 +75,9 @@ int main(int argc, char** argv) {
   for (int size : {16, 32, 48, 64, 128, 256}) icon.addFile(QStringLiteral(":/icons/dokumentor-%1.png").arg(size));
   QApplication::setWindowIcon(icon);
   QGuiApplication::setDesktopFileName(QStringLiteral("dokumentor"));
-  // Qt's own dialogs (file choosers, message boxes) in Russian.
+  // Qt's own dialogs (file choosers, message boxes) and every calendar,
+  // date and number in Russian, whatever the system's locale.
+  QLocale::setDefault(QLocale(QLocale::Russian, QLocale::Russia));
   QTranslator qt_russian;
   if (qt_russian.load(QLocale(QLocale::Russian), "qtbase", "_",
                       QLibraryInfo::path(QLibraryInfo::TranslationsPath)))

@@ -96,7 +96,7 @@ class EmergencyTest : public QObject {
                      "вариантов продолжения работы"));
     const std::pair<const char*, const char*> captions[] = {
         {"rbtRestoreLast", "Восстановить последнюю автоматически сохраненную копию от"},
-        {"rbtRestore", "Выбрать резевную копию для восстановления"},
+        {"rbtRestore", "Выбрать резервную копию для восстановления"},
         {"rbtRepair", "Попытаться восстановить данные"},
         {"rbtGoWeb", "Обратиться за дополнительной информацией на сайт https://help.example/faq"},
         {"rbtSendMail", "Написать письмо разработчикам"},
