@@ -40,6 +40,8 @@
 #include "shell/registration.h"
 #include "shell/loadsettings.h"
 #include "shell/programfolder.h"
+#include "storage/cbdataset.h"
+#include "storage/datamodules.h"
 
 namespace {
 
@@ -154,6 +156,9 @@ int main(int argc, char** argv) {
   save_dialog.SetParentWindow(&window);
   report_backend.SetParentWindow(&window);
   window.show();
+  // A first start: the own firm comes before any document.
+  if (TCBDataSet* firms = modules.find.FindTable("FIRM"); firms && firms->Active() && firms->RecordCount() == 0)
+    window.ShowFirstSteps();
   // Closing the database (the service commands, a change of the data
   // folder, the exit) first asks for the documents' unsaved changes, each
   // on its tab ("Отмена" stops it), then frees the frames; the page change

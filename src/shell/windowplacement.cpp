@@ -18,7 +18,9 @@ WindowPlacement ReadWindowPlacement(const SettingsImage& ini, const ScreenRect& 
   centred.bottom = centred.top + h;
 
   WindowPlacement p;
-  p.maximized = ini.ReadInteger(s, "MAINSTATE", 0) == 1;
+  // Nothing stored and a screen smaller than the designed size: maximised.
+  const bool fits = design_width <= screen.width() && design_height <= screen.height();
+  p.maximized = ini.ReadInteger(s, "MAINSTATE", fits ? 0 : 1) == 1;
   ScreenRect r{static_cast<int>(ini.ReadInteger(s, "MAINLEFT", centred.left)),
                static_cast<int>(ini.ReadInteger(s, "MAINTOP", centred.top)),
                static_cast<int>(ini.ReadInteger(s, "MAINRIGHT", centred.right)),

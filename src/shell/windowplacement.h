@@ -20,7 +20,7 @@ struct WindowPlacement {
 };
 
 // The stored placement for this screen, or the designed size centred on
-// it; a stored rectangle that lies more than half its width beyond the
+// it (maximised when the screen is smaller than that); a stored rectangle that lies more than half its width beyond the
 // left or right edge, or half its height beyond the top or bottom edge,
 // gives the centred default too.
 WindowPlacement ReadWindowPlacement(const SettingsImage& ini, const ScreenRect& screen,

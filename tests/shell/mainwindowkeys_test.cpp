@@ -79,6 +79,9 @@ TEST(WindowPlacement, StoredRectangleOrCentredDefault) {
   WriteWindowPlacement(ini, 1280, {true, {}});
   EXPECT_TRUE(ReadWindowPlacement(ini, screen, 800, 600).maximized);
   EXPECT_FALSE(ReadWindowPlacement(ini, {0, 0, 1920, 1080}, 800, 600).maximized);  // per width
+  // Nothing stored on a screen smaller than the designed size: maximised.
+  EXPECT_TRUE(ReadWindowPlacement(SettingsImage(), {0, 0, 1024, 768}, 1280, 800).maximized);
+  EXPECT_FALSE(ReadWindowPlacement(SettingsImage(), {0, 0, 1366, 900}, 1280, 800).maximized);
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <QCloseEvent>
 #include <QDesktopServices>
+#include <QDir>
 #include <QLabel>
 #include <QMenu>
 #include <QMessageBox>
@@ -17,6 +18,7 @@
 #include "base/keytext.h"
 #include "base/settingkeys.h"
 #include "base/userinterface.h"
+#include "dictionaries/dictevents.h"
 #include "forms/main/frmabout.h"
 #include "forms/main/frmprogramsetup.h"
 #include "forms/main/frmrenamesheet.h"
@@ -41,8 +43,8 @@ using namespace keys;
 namespace {
 
 
-constexpr int kDesignWidth = 900;
-constexpr int kDesignHeight = 640;
+constexpr int kDesignWidth = 1280;  // the tabs fit
+constexpr int kDesignHeight = 800;
 constexpr int kDictionariesHelp = 100100;
 constexpr const char* kOwnCaption = "ksOwnCaption";
 constexpr const char* kModifiedHint = "Документ изменен";
@@ -70,9 +72,7 @@ TfrmMain::TfrmMain(const KindRegistry& kinds, MainWindowHost host, QWidget* pare
   ui_->btnApply->setEnabled(false);
 
   RestorePlacement();
-  QString title = Q(App().title);
-  if (!App().logged_user.empty()) title += " [" + Q(App().logged_user) + "]";
-  setWindowTitle(title);
+  UpdateTitle();
 
   for (int i = 0; i < ui_->pgcDict->count(); ++i)
     ui_->pgcDict->widget(i)->setProperty(kOwnCaption, ui_->pgcDict->tabText(i));
@@ -110,6 +110,7 @@ TfrmMain::TfrmMain(const KindRegistry& kinds, MainWindowHost host, QWidget* pare
 }
 
 TfrmMain::~TfrmMain() {
+  if (first_steps_listener_) DictionaryEvents().Remove(first_steps_listener_);
   // The frames go while the window can still take their last events.
   for (int i = 0; i < ui_->pgcDocuments->count(); ++i)
     if (auto* sheet = qobject_cast<TDocSheet*>(ui_->pgcDocuments->widget(i))) {
@@ -401,7 +402,29 @@ bool TfrmMain::OpenDocumentById(int64_t uid) {
 
 void TfrmMain::OnDictionaryPageChanged(int index) { Set(kDefDictSheet, index); }
 
-void TfrmMain::RefreshCurrentPage() { OnDocumentPageChanged(ui_->pgcDocuments->currentIndex()); }
+void TfrmMain::ShowFirstSteps() {
+  ui_->pgcDocuments->setCurrentWidget(ui_->shtDict);
+  ui_->pgcDict->setCurrentWidget(ui_->shtFirm);
+  ui_->lblFirstSteps->show();
+  // The hint goes once the first firm is stored.
+  if (!first_steps_listener_)
+    first_steps_listener_ = DictionaryEvents().Add([this](std::string_view table) {
+      if (table == "FIRM") QMetaObject::invokeMethod(ui_->lblFirstSteps, &QWidget::hide, Qt::QueuedConnection);
+    });
+}
+
+void TfrmMain::UpdateTitle() {
+  QString title = Q(App().title);
+  if (!App().logged_user.empty()) title += " [" + Q(App().logged_user) + "]";
+  // Which data is open: several folders may be in use on one computer.
+  title += QStringLiteral(" — ") + QDir::toNativeSeparators(Q(App().DatabaseFolder().string()));
+  setWindowTitle(title);
+}
+
+void TfrmMain::RefreshCurrentPage() {
+  UpdateTitle();
+  OnDocumentPageChanged(ui_->pgcDocuments->currentIndex());
+}
 
 void TfrmMain::ShowSheetCaptionMenu(QTabWidget* tabs, const QPoint& global_pos) {
   QMenu menu(this);

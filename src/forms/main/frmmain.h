@@ -55,6 +55,10 @@ class TfrmMain : public QMainWindow {
   // The frame of the current document tab, or nullptr.
   TfmeDoc* CurrentFrame() const;
 
+  // A first start on a database without firms: "Справочники" -> "Фирмы"
+  // with a hint to enter the own firm, until a firm is stored.
+  void ShowFirstSteps();
+
   // Every document tab with unsaved changes is made active in turn and its
   // frame asks to save; "Отмена" throws EAbort (the caller stops).
   void ConcludeDocuments();
@@ -79,6 +83,8 @@ class TfrmMain : public QMainWindow {
   void closeEvent(QCloseEvent* event) override;
 
  private:
+  // The program's title, the user and the data folder that is open.
+  void UpdateTitle();
   void CreateDocumentSheets();
   void ApplyDocSheetOrder();
   void ApplyDictSheetOrder();
@@ -107,6 +113,7 @@ class TfrmMain : public QMainWindow {
   QMenu* pumHelp_ = nullptr;
   QMenu* pumService_ = nullptr;
   bool closing_done_ = false;
+  int first_steps_listener_ = 0;  // hides the first-start hint
 };
 
 }  // namespace ks

@@ -1,6 +1,7 @@
 // The main window against its settings: tab order and captions, active
 // tabs, the window's place, the program setup dialog.
 #include <QCheckBox>
+#include <QDir>
 #include <QDialogButtonBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -13,6 +14,7 @@
 #include "base/settingkeys.h"
 #include "base/settings.h"
 #include "base/userinterface.h"
+#include "dictionaries/dictevents.h"
 #include "documents/kinds.h"
 #include "forms/main/frmmain.h"
 #include "forms/main/frmprogramsetup.h"
@@ -27,6 +29,26 @@ class MainWindowTest : public QObject {
  private slots:
   void initTestCase() { RegisterDocumentKinds(kinds_); }
   void init() { Settings().Clear(); }
+
+  void aFirstStartShowsTheFirmsWithAHint() {
+    App() = AppState{};
+    App().program_folder = "/opt/ks";
+    Settings().WriteString("PATH", "DATABASE", "/srv/данные");
+    TfrmMain window(kinds_, {});
+    QVERIFY(window.windowTitle().endsWith(QDir::toNativeSeparators("/srv/данные")));
+    auto* hint = window.findChild<QLabel*>("lblFirstSteps");
+    QVERIFY(hint->isHidden());
+    window.ShowFirstSteps();
+    QCOMPARE(window.documentTabs()->currentWidget()->objectName(), QString("shtDict"));
+    QCOMPARE(window.dictionaryTabs()->currentWidget()->objectName(), QString("shtFirm"));
+    QVERIFY(!hint->isHidden());
+    DictionaryEvents().Notify("MODEL");  // another dictionary: the hint stays
+    QCoreApplication::processEvents();
+    QVERIFY(!hint->isHidden());
+    DictionaryEvents().Notify("FIRM");  // the first firm is stored
+    QCoreApplication::processEvents();
+    QVERIFY(hint->isHidden());
+  }
 
   void docSheetOrderPutsNamedTabsFirst() {
     Settings().WriteString("VIEW", "DOCSHEETORDER", "20;0;10");
