@@ -99,4 +99,22 @@ std::vector<std::pair<int, int>> AccountHighlight(int length) {
   return out;
 }
 
+std::string InnWarning(std::string_view inn) {
+  if (inn.empty() || InnValid(inn)) return {};
+  const bool digits = inn.find_first_not_of("0123456789") == std::string::npos;
+  if (!digits || (inn.size() != 10 && inn.size() != 12)) return "ИНН должен состоять из 10 или 12 цифр";
+  return "контрольное число ИНН не совпадает";
+}
+
+std::string KppWarning(std::string_view kpp) {
+  if (kpp.empty() || KppFormValid(kpp)) return {};
+  return "КПП должен состоять из 9 цифр (в 5-м и 6-м знаках допускаются латинские буквы)";
+}
+
+std::string AccountWarning(std::string_view bik, std::string_view account, AccountKind kind) {
+  if (CheckAccount(bik, account, kind) != AccountCheck::Invalid) return {};
+  if (bik.find_first_not_of("0123456789") != std::string::npos) return "БИК должен состоять из 9 цифр";
+  return "контрольный ключ не совпадает с БИК";
+}
+
 }  // namespace ks

@@ -11,6 +11,8 @@
 //     key = (sum mod 10) * 3 mod 10 in place 9 of the account (counted as 0).
 #pragma once
 
+#include <string>
+
 #include <string_view>
 #include <utility>
 #include <vector>
@@ -32,5 +34,11 @@ AccountCheck CheckAccount(std::string_view bik, std::string_view account, Accoun
 // The character ranges [first, last) drawn in green in a valid (or
 // unchecked) account: places 6-10 and 16-20, as far as the text reaches.
 std::vector<std::pair<int, int>> AccountHighlight(int length);
+
+// Why a number fails its check, in words for a tooltip; empty when it
+// passes or is empty.
+std::string InnWarning(std::string_view inn);
+std::string KppWarning(std::string_view kpp);
+std::string AccountWarning(std::string_view bik, std::string_view account, AccountKind kind);
 
 }  // namespace ks

@@ -15,24 +15,6 @@
 namespace ks {
 namespace {
 
-std::string InnWarning(const std::string& inn) {
-  if (inn.empty() || InnValid(inn)) return {};
-  const bool digits = inn.find_first_not_of("0123456789") == std::string::npos;
-  if (!digits || (inn.size() != 10 && inn.size() != 12)) return "ИНН должен состоять из 10 или 12 цифр";
-  return "контрольное число ИНН не совпадает";
-}
-
-std::string KppWarning(const std::string& kpp) {
-  if (kpp.empty() || KppFormValid(kpp)) return {};
-  return "КПП должен состоять из 9 цифр (в 5-м и 6-м знаках допускаются латинские буквы)";
-}
-
-std::string AccountWarning(const std::string& bik, const std::string& account, AccountKind kind) {
-  if (CheckAccount(bik, account, kind) != AccountCheck::Invalid) return {};
-  if (bik.find_first_not_of("0123456789") != std::string::npos) return "БИК должен состоять из 9 цифр";
-  return "контрольный ключ не совпадает с БИК";
-}
-
 // A dictionary whose rows the tabs copy and paste (not the bank directory).
 const DictDescriptor* RowDictionaryOf(TCBDataSet& ds) {
   const DictDescriptor* d = FindDictionary(ds.TableName());

@@ -2,6 +2,7 @@
 
 #include <QHeaderView>
 
+#include "forms/widgets/gridsearch.h"
 #include "ui_frmbanks.h"
 
 namespace ks {
@@ -21,6 +22,7 @@ TfrmBanks::TfrmBanks(const std::vector<BankRow>& banks, QWidget* parent)
   }
   grid->resizeColumnsToContents();
   if (!banks_.empty()) grid->selectRow(0);
+  AttachGridSearch(grid);  // Ctrl+F
   connect(grid, &QTableWidget::cellDoubleClicked, this, [this] {
     if (!banks_.empty()) accept();
   });

@@ -26,7 +26,9 @@ void SetFormats(QLineEdit* edit, const std::vector<std::pair<int, int>>& ranges,
   QCoreApplication::sendEvent(edit, &event);
 }
 
-void Show(QLineEdit* edit, NumberState state, const std::vector<std::pair<int, int>>& green) {
+void Show(QLineEdit* edit, NumberState state, const std::vector<std::pair<int, int>>& green,
+          const std::string& warning) {
+  edit->setToolTip(QString::fromStdString(warning));
   edit->setProperty("ksNumberState", state == NumberState::Invalid ? "invalid"
                                      : state == NumberState::Valid ? "valid"
                                                                    : "plain");
@@ -37,16 +39,24 @@ void Show(QLineEdit* edit, NumberState state, const std::vector<std::pair<int, i
 
 }  // namespace
 
-void ShowInnState(QLineEdit* edit) { Show(edit, InnState(edit->text().toStdString()), {}); }
+void ShowInnState(QLineEdit* edit) {
+  const std::string inn = edit->text().toStdString();
+  Show(edit, InnState(inn), {}, InnWarning(inn));
+}
 
-void ShowKppState(QLineEdit* edit) { Show(edit, KppState(edit->text().toStdString()), {}); }
+void ShowKppState(QLineEdit* edit) {
+  const std::string kpp = edit->text().toStdString();
+  Show(edit, KppState(kpp), {}, KppWarning(kpp));
+}
 
 void ShowAccountState(QLineEdit* edit, const QString& bik, AccountKind kind) {
-  const AccountCheck check = CheckAccount(bik.toStdString(), edit->text().toStdString(), kind);
+  const std::string account = edit->text().toStdString();
+  const AccountCheck check = CheckAccount(bik.toStdString(), account, kind);
   const NumberState state = check == AccountCheck::Invalid ? NumberState::Invalid
                             : check == AccountCheck::Valid  ? NumberState::Valid
                                                             : NumberState::Plain;
-  Show(edit, state, AccountHighlight(static_cast<int>(edit->text().size())));
+  Show(edit, state, AccountHighlight(static_cast<int>(edit->text().size())),
+       AccountWarning(bik.toStdString(), account, kind));
 }
 
 }  // namespace ks

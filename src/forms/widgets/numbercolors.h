@@ -1,7 +1,8 @@
 // The colours of checked numbers in their edits: a taxpayer number or
 // account that fails its check is drawn red; a valid or unchecked account
 // has places 6-10 and 16-20 in green. The state is also kept in the edit's
-// property "ksNumberState" ("plain", "valid", "invalid").
+// property "ksNumberState" ("plain", "valid", "invalid"); a failed check
+// gives its reason as the edit's tooltip.
 #pragma once
 
 #include <QLineEdit>

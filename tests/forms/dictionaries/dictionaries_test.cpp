@@ -27,6 +27,7 @@
 #include "forms/dictionaries/dictsheets.h"
 #include "forms/dictionaries/frmfirm.h"
 #include "forms/widgets/cbtablemodel.h"
+#include "forms/widgets/gridsearch.h"
 #include "forms/main/frmmain.h"
 #include "shell/appstate.h"
 #include "shell/database.h"
@@ -292,6 +293,15 @@ class DictionariesTest : public QObject {
     QCOMPARE(card.findChild<QLineEdit*>("edtINN")->property("ksNumberState").toString(), QString("invalid"));
     QCOMPARE(card.findChild<QLineEdit*>("edtCorDep")->property("ksNumberState").toString(), QString("valid"));
     QCOMPARE(card.findChild<QLineEdit*>("edtRasDep")->maxLength(), 20);
+    // A red number says why in its tooltip; a good one has none.
+    const struct {
+      const char* edit;
+      const char* why;
+    } kWhy[] = {{"edtINN", "ИНН должен состоять из 10 или 12 цифр"},
+                {"edtRasDep", "контрольный ключ не совпадает с БИК"},
+                {"edtCorDep", ""},
+                {"edtKPP", ""}};
+    for (const auto& c : kWhy) QCOMPARE(card.findChild<QLineEdit*>(c.edit)->toolTip(), QString(c.why));
     // Every label shows its whole text.
     card.show();
     QVERIFY(QTest::qWaitForWindowExposed(&card));
@@ -361,6 +371,7 @@ class DictionariesTest : public QObject {
         WhenShown("TfrmBanks", [](QWidget* banks) {
           auto* table = banks->findChild<QTableWidget*>("grdBanks");
           QCOMPARE(table->rowCount(), 2);
+          QVERIFY(banks->findChild<TGridSearch*>());  // Ctrl+F searches the list
           table->selectRow(1);
           Ok(banks);
         });
