@@ -16,6 +16,7 @@
 #include "service/ziparchive.h"
 #include "storage/engine/table.h"
 #include "storage/fileswap.h"
+#include "storage/leftovers.h"
 #include "storage/upgrade.h"
 
 namespace ks {
@@ -26,7 +27,6 @@ namespace {
 constexpr size_t kBlock = 16384;
 // No table or memo file of a backup comes near this.
 constexpr uint64_t kMaxEntrySize = uint64_t{4} << 30;
-constexpr const char* kStagingFolder = "restore.tmp";
 
 using FileCloser = std::unique_ptr<FILE, int (*)(FILE*)>;
 
@@ -129,16 +129,6 @@ void CheckStagedTable(const StagedFile& file) {
     throw Exception("Файл " + file.target.table->name + file.target.extension +
                     " в архиве поврежден или не является таблицей");
   }
-}
-
-// A staging folder left by an earlier restore is cleared, unless it holds
-// parked originals: those may be the only copy and are left to the user.
-void ClearStagingFolder(const fs::path& staging) {
-  std::error_code ec;
-  if (fs::exists(staging / "old", ec) && !fs::is_empty(staging / "old", ec))
-    throw Exception("В папке " + (staging / "old").string() +
-                    " остались файлы прерванной разархивации; перенесите их и удалите папку");
-  fs::remove_all(staging, ec);
 }
 
 // A staged table whose fields differ from the schema opens only when the
@@ -295,8 +285,12 @@ std::vector<StagedFile> ExtractBackup(const fs::path& archive, const fs::path& s
 
 void RestoreBackup(TFolderHold& hold, const fs::path& archive, bool warning_copy) {
   const fs::path folder = hold.folder();
-  const fs::path staging = folder / kStagingFolder;
-  ClearStagingFolder(staging);
+  const fs::path staging = folder / kRestoreWorkFolder;
+  // What an earlier restore left is never deleted: a swap it left pending
+  // is undone first (its parked originals return), then any files that
+  // remain in the staging folder are set aside.
+  UndoInterruptedSwap(folder);
+  SetAsideLeftover(folder, staging);
   std::error_code ec;
   fs::create_directories(staging, ec);  // the data folder too, on a new machine
   if (ec) throw Exception("Невозможно создать папку " + staging.string() + ": " + ec.message());
@@ -332,13 +326,13 @@ bool RestorePending(const fs::path& folder) { return SwapPending(folder); }
 void FinishRestore(const fs::path& folder) {
   FinishSwap(folder);
   std::error_code ec;
-  fs::remove_all(folder / kStagingFolder, ec);
+  fs::remove_all(folder / kRestoreWorkFolder, ec);
 }
 
 void UndoRestore(const TFolderHold& hold) {
   RollBackSwap(hold.folder());
   std::error_code ec;
-  fs::remove_all(hold.folder() / kStagingFolder, ec);
+  fs::remove_all(hold.folder() / kRestoreWorkFolder, ec);
 }
 
 }  // namespace ks

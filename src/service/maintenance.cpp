@@ -13,6 +13,8 @@
 #include "storage/cbdataset.h"
 #include "storage/engine/dbf.h"
 #include "storage/engine/table.h"
+#include "storage/fileswap.h"
+#include "storage/leftovers.h"
 #include "storage/openrepair.h"
 #include "storage/schemalayout.h"
 
@@ -81,6 +83,36 @@ void RepairTable(TFolderHold& hold, const TTableDef& table, const fs::path& dbf,
   if (ec) throw Exception("Невозможно заменить файл " + dbf.string() + ": " + ec.message());
 }
 
+// The packed copy of the open table is written under work names (its
+// index built from the schema's tags and the copy opened once as a check),
+// then swapped in with a journal: a crash before the swap leaves the table
+// as it was, one during the swap is rolled back by the next open.
+void PackTable(TFolderHold& hold, const TTableDef& def, TCBDataSet& table) {
+  const fs::path folder = hold.folder();
+  const fs::path work = folder / kPackWorkFolder;
+  std::error_code ec;
+  fs::create_directories(work, ec);
+  if (ec) throw Exception("Невозможно создать папку " + work.string() + ": " + ec.message());
+  const fs::path work_dbf = work / (def.name + ".DBF");
+  table.table()->WritePacked(work_dbf);
+  table.Close();
+  if (!def.tags.empty()) engine::Table::CreateIndex(work_dbf, def.tags);
+  engine::Table::Open(work_dbf, {.read_only = true, .open_index = !def.tags.empty()});
+  if (!hold.Keep(work_dbf)) throw Exception(kDataBusy);
+  std::vector<SwapMove> moves;
+  for (const char* ext : {".DBF", ".FPT", ".CDX"}) {
+    bool exists = false;
+    const fs::path target = TableFile(folder, def, ext, &exists);
+    const fs::path made = work / (def.name + ext);
+    if (fs::exists(made, ec))
+      moves.push_back({made, target});
+    else if (exists)
+      moves.push_back({fs::path(), target});  // no longer the table's: parked and removed
+  }
+  SwapInFiles(folder, work / "old", moves);
+  FinishSwap(folder);
+}
+
 }  // namespace
 
 std::string RepairedHeader(const TTableDef& table, uint32_t count, int today) {
@@ -128,8 +160,11 @@ void RebuildIndexes(const TFolderHold& hold) {
   }
 }
 
-void PackTables(TCBDataBase& db, const TFolderHold& hold) {
+void PackTables(TCBDataBase& db, TFolderHold& hold) {
   db.SetDataPath(hold.folder());
+  const fs::path work = hold.folder() / kPackWorkFolder;
+  UndoInterruptedSwap(hold.folder());
+  SetAsideLeftover(hold.folder(), work);
   const auto tables = Schema().FileTables();
   auto progress = UI().StartProgress(kOptimizeTitle, static_cast<int64_t>(tables.size()));
   int64_t done = 0;
@@ -138,10 +173,11 @@ void PackTables(TCBDataBase& db, const TFolderHold& hold) {
     TCBDataSet table(&db, "cbt" + def->name);
     table.SetTableName(RuLower(def->name) + ".dbf");
     OpenWithRepair(table);
-    table.Pack();
-    table.Close();
+    PackTable(hold, *def, table);
     progress->SetPosition(++done);
   }
+  std::error_code ec;
+  fs::remove(work, ec);  // empty by now
 }
 
 }  // namespace ks

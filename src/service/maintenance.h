@@ -41,11 +41,13 @@ void RepairTableHeaders(TFolderHold& hold);
 // index anew from the schema's tags (progress "Регенерация индексов").
 void RebuildIndexes(const TFolderHold& hold);
 
-// Packs every table of the held folder through a fresh table object of
-// `db` (deleted rows removed, memo files compacted), with the progress
-// window "Оптимизация". A table that cannot be opened shows "Ошибка
-// открытия таблицы " and its name and ends the run; the tables before it
-// stay packed.
-void PackTables(TCBDataBase& db, const TFolderHold& hold);
+// Packs every table of the held folder, opened through a fresh table
+// object of `db` (deleted rows removed, memo files compacted), with the
+// progress window "Оптимизация". Each table's packed copy is written in the
+// work folder "pack.tmp" and swapped in by rename with a journal
+// (storage/fileswap.h), so a crash leaves every table either as it was or
+// packed. A table that cannot be opened shows "Ошибка открытия таблицы "
+// and its name and ends the run; the tables before it stay packed.
+void PackTables(TCBDataBase& db, TFolderHold& hold);
 
 }  // namespace ks

@@ -10,6 +10,7 @@
 #include "shell/database.h"
 #include "storage/folderops.h"
 #include "storage/identifiers.h"
+#include "storage/leftovers.h"
 #include "storage/openrepair.h"
 #include "storage/schema.h"
 
@@ -61,7 +62,8 @@ int Init(CliContext& ctx) {
 // Opens the database (which repairs what the open repairs), then reads
 // every record, tag entry and memo of every table: a line per table with
 // its record count, the counters, and on standard error a line per fault
-// naming the table; any fault fails the command.
+// naming the table (any fault fails the command) and a line per leftover
+// of an interrupted operation.
 int Check(CliContext& ctx) {
   if (!ctx.args.empty()) throw CliUsageError("Лишние аргументы");
   RequireDatabase();
@@ -89,6 +91,11 @@ int Check(CliContext& ctx) {
     *ctx.out << "NEXTUID " << table << "\t" << (found ? lines.FieldByName("NEXTUID").AsInteger() : 0)
              << "\n";
   }
+  // What an interrupted operation left is named, never removed: it may be
+  // the only copy of some data. The tables themselves are whole.
+  for (const fs::path& leftover : Leftovers(App().DatabaseFolder()))
+    *ctx.err << "Остались файлы прерванной операции: " << leftover.string()
+             << " (проверьте их и удалите, когда они не нужны)\n";
   if (damaged == 0) return 0;
   *ctx.err << "Повреждённых таблиц: " << damaged << "\n";
   return 1;

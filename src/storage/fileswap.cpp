@@ -10,6 +10,7 @@
 #include "base/keytext.h"
 #include "base/pathcase.h"
 #include "base/rucase.h"
+#include "base/userinterface.h"
 #include "storage/engine/file.h"
 
 namespace ks {
@@ -134,6 +135,9 @@ void SwapInFiles(const fs::path& folder, const fs::path& parked, const std::vect
   if (SwapPending(folder))
     throw Exception("В папке " + folder.string() + " осталась незавершенная замена файлов");
   std::error_code ec;
+  // Files parked by an earlier swap may be the only copy of some data.
+  if (fs::exists(parked, ec) && !fs::is_empty(parked, ec))
+    throw Exception("В папке " + parked.string() + " остались файлы прерванной операции");
   fs::create_directory(parked, ec);
   if (ec) throw Exception("Невозможно создать папку " + parked.string() + ": " + ec.message());
   Journal journal{parked, {}};
@@ -165,9 +169,27 @@ std::vector<std::string> RollBackSwap(const fs::path& folder) {
   return names;
 }
 
+bool UndoInterruptedSwap(const fs::path& folder) {
+  if (!SwapPending(folder) || SwapOwnedHere(folder)) return false;
+  std::string names;
+  for (const std::string& name : RollBackSwap(folder)) names += (names.empty() ? "" : ", ") + name;
+  UI().ShowInfo("Прерванная замена файлов данных отменена, прежние файлы возвращены: " + names);
+  return true;
+}
+
 void FinishSwap(const fs::path& folder) {
   if (!SwapPending(folder)) return;
   RemoveJournal(folder, ReadJournal(folder));
+}
+
+void SyncFiles(const fs::path& folder) {
+  for (const fs::directory_entry& e : fs::directory_iterator(folder)) {
+    if (!e.is_regular_file()) continue;
+    auto file = engine::File::Open(e.path(), engine::File::Mode::ReadOnly);
+    if (!file) throw Exception("Невозможно открыть файл " + e.path().string());
+    file->Sync();
+  }
+  engine::SyncFolder(folder);
 }
 
 }  // namespace ks

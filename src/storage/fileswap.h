@@ -41,7 +41,17 @@ void SwapInFiles(const std::filesystem::path& folder, const std::filesystem::pat
 // names of the files put back. The caller holds the folder.
 std::vector<std::string> RollBackSwap(const std::filesystem::path& folder);
 
+// Undoes a swap that another run left unfinished (a crash), as the open
+// does, and says which files came back; false when none was pending. The
+// caller holds the folder. A whole-folder operation calls it before it
+// looks at work folders, which may hold the parked originals.
+bool UndoInterruptedSwap(const std::filesystem::path& folder);
+
 // Keeps the swap: the parked originals and the journal are removed.
 void FinishSwap(const std::filesystem::path& folder);
+
+// Forces every file of a folder, and the folder's entries, to disk: work
+// files are synced before a journal names them.
+void SyncFiles(const std::filesystem::path& folder);
 
 }  // namespace ks

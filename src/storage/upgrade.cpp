@@ -8,6 +8,7 @@
 #include "base/rucase.h"
 #include "base/userinterface.h"
 #include "storage/datamodules.h"
+#include "storage/fileswap.h"
 #include "storage/folderops.h"
 #include "storage/identifiers.h"
 #include "storage/openrepair.h"
@@ -19,6 +20,7 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr int32_t kUsersKeptFrom = 13;  // user lists before this version are not kept
+constexpr const char* kCreateWorkFolder = "create.tmp";
 
 // The parts of a ';' list, trimmed.
 std::vector<std::string> SplitList(const std::string& s) {
@@ -125,6 +127,23 @@ void MoveRebuilt(const fs::path& folder, const fs::path& tmp, const TTableDef& d
     throw Exception("can not delete index file \"" + cdx.string() + "\"");
 }
 
+// Every table of the schema with its indexes, the built-in positions -1..-3
+// in DUTIES and the VERSION row.
+void FillNewDatabase(TCBDataBase& db) {
+  for (const TTableDef* def : Schema().FileTables()) CreateTableFromSchema(db, *def, true);
+  auto duties = OpenTable(db, Def("DUTIES"));
+  const std::pair<int, const char*> kBuiltIn[] = {
+      {-1, "Руководитель организации"}, {-2, "Бухгалтер"}, {-3, "Кассир"}};
+  for (const auto& [uid, name] : kBuiltIn) {
+    duties->Append();
+    duties->FieldByName("UID").SetAsInteger(uid);
+    duties->FieldByName("FNAME").SetAsString(name);
+    duties->Post();
+  }
+  auto lines = OpenTable(db, Def("LINES"), "ITBLNAME");
+  WriteStoredVersion(*lines, kSchemaVersion);
+}
+
 template <class F>
 void ForEachRow(TCBDataSet& ds, F f) {
   for (ds.First(); !ds.Eof(); ds.Next()) f(ds);
@@ -141,19 +160,39 @@ void CreateTableFromSchema(TCBDataBase& db, const TTableDef& def, bool with_tags
 }
 
 void CreateEmptyDatabase(TCBDataBase& db) {
-  fs::create_directories(db.DataPath());
-  for (const TTableDef* def : Schema().FileTables()) CreateTableFromSchema(db, *def, true);
-  auto duties = OpenTable(db, Def("DUTIES"));
-  const std::pair<int, const char*> kBuiltIn[] = {
-      {-1, "Руководитель организации"}, {-2, "Бухгалтер"}, {-3, "Кассир"}};
-  for (const auto& [uid, name] : kBuiltIn) {
-    duties->Append();
-    duties->FieldByName("UID").SetAsInteger(uid);
-    duties->FieldByName("FNAME").SetAsString(name);
-    duties->Post();
+  const fs::path folder = db.DataPath();
+  fs::create_directories(folder);
+  // The tables are made in a work folder and moved in together at the end
+  // (with a journal), so that a crash leaves either no database, which the
+  // next open makes again, or a whole one.
+  const fs::path work = folder / kCreateWorkFolder;
+  std::error_code ec;
+  fs::remove_all(work, ec);  // an unfinished creation: empty tables only
+  fs::create_directory(work, ec);
+  if (ec) throw Exception("Невозможно создать папку " + work.string() + ": " + ec.message());
+  {
+    TCBDataBase scratch;
+    scratch.SetDataPath(work);
+    scratch.SetEncryption(db.Encrypted(), db.cipher());
+    scratch.SetEncryptedFields(db.EncryptedFields());
+    FillNewDatabase(scratch);
   }
-  auto lines = OpenTable(db, Def("LINES"), "ITBLNAME");
-  WriteStoredVersion(*lines, kSchemaVersion);
+  SyncFiles(work);
+  auto hold = TFolderHold::TryAcquire(folder);
+  if (!hold) throw Exception(kDataBusy);
+  if (!HasTableFiles(folder)) {  // else another program made it meanwhile
+    std::vector<SwapMove> moves;
+    for (const fs::directory_entry& e : fs::directory_iterator(work)) {
+      if (!e.is_regular_file()) continue;
+      if (RuUpper(e.path().extension().string()) == ".DBF" && !hold->Keep(e.path()))
+        throw Exception(kDataBusy);
+      moves.push_back({e.path(), folder / e.path().filename()});
+    }
+    SwapInFiles(folder, work / "old", moves);
+    FinishSwap(folder);
+  }
+  hold.reset();
+  fs::remove_all(work, ec);
 }
 
 bool FieldsMatchSchema(const std::vector<engine::DbfField>& stored, const TTableDef& def) {

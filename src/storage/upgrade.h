@@ -21,8 +21,12 @@ namespace ks {
 
 class TDataModules;
 
-// Creates every file table of the schema with its indexes in `folder`,
-// adds the built-in positions -1..-3 to DUTIES and writes VERSION 4200.
+// Creates every file table of the schema with its indexes in the
+// database's folder, adds the built-in positions -1..-3 to DUTIES and
+// writes VERSION 4200. The tables are made in the work folder "create.tmp"
+// and moved in together with a journal: a creation cut short leaves no
+// table in the folder (the next open rolls a half-done move back) and is
+// made anew by the next open.
 void CreateEmptyDatabase(TCBDataBase& db);
 
 // Creates one table of the schema (with its tags when `with_tags`).

@@ -13,6 +13,7 @@
 #include <exception>
 #include <filesystem>
 #include <functional>
+#include <vector>
 
 #include "storage/engine/file.h"
 
@@ -89,18 +90,35 @@ inline void CopyFolder(const std::filesystem::path& from, const std::filesystem:
   std::filesystem::copy(from, to, std::filesystem::copy_options::recursive);
 }
 
-// Cuts the operation at each of its changes in turn: restore() puts the
-// data back as it was before, verify(n, run) checks the data after the cut
-// at change n (n = 0: the run to the end). Returns the number of changes.
+// The changes to cut at among `changes`: every one when there are at most
+// `limit` (0: no limit), else `limit` of them spread evenly, the first and
+// the last among them.
+inline std::vector<int> KillPoints(int changes, int limit) {
+  std::vector<int> points;
+  if (limit <= 0 || changes <= limit) {
+    for (int n = 1; n <= changes; ++n) points.push_back(n);
+    return points;
+  }
+  for (int i = 0; i < limit; ++i) {
+    const int n = 1 + static_cast<int>(static_cast<long long>(i) * (changes - 1) / (limit - 1));
+    if (points.empty() || points.back() != n) points.push_back(n);
+  }
+  return points;
+}
+
+// Cuts the operation at each of its changes in turn (at most `limit` of
+// them, see KillPoints): restore() puts the data back as it was before,
+// verify(n, run) checks the data after the cut at change n (n = 0: the run
+// to the end). Returns the number of changes.
 inline int CutAtEveryChange(const std::function<void()>& restore, const std::function<void()>& prepare,
                             const std::function<void()>& operation,
-                            const std::function<void(int, const CrashRun&)>& verify) {
+                            const std::function<void(int, const CrashRun&)>& verify, int limit = 0) {
   restore();
   const CrashRun full = RunKilledAt(0, prepare, operation);
   EXPECT_TRUE(full.finished) << "status " << full.status;
   EXPECT_GT(full.changes, 0);
   verify(0, full);
-  for (int n = 1; n <= full.changes; ++n) {
+  for (int n : KillPoints(full.changes, limit)) {
     SCOPED_TRACE("cut at change " + std::to_string(n) + " of " + std::to_string(full.changes));
     restore();
     const CrashRun run = RunKilledAt(n, prepare, operation);

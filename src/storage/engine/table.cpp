@@ -57,11 +57,6 @@ void TakeLock(File& file, uint64_t offset, LockMode mode, const char* what) {
   if (!file.Lock(offset, mode, kLockTimeoutMs)) ThrowBusy(file, what);
 }
 
-// "Ошибка открытия файла" with the file and the system's reason (errno).
-std::string OpenFailed(const fs::path& path) {
-  return "Ошибка открытия файла " + path.string() + ": " + std::strerror(errno);
-}
-
 // The table state the index is written for: its count and header date as
 // the file holds them now.
 void NoteTableState(DbfFile& dbf, CdxIndex& index) {
@@ -89,6 +84,8 @@ uint32_t ReadMemoPointer(const DbfFile& dbf, std::string_view image, int field) 
   return dbf.MemoBlock(image, field);
 }
 
+}  // namespace
+
 void WriteMemoPointer(const DbfFile& dbf, std::string& image, int field, uint32_t block) {
   const DbfField& f = dbf.fields()[field];
   if (dbf.binary_memo_pointers() && f.width == 4) {
@@ -100,7 +97,10 @@ void WriteMemoPointer(const DbfFile& dbf, std::string& image, int field, uint32_
   image.replace(f.offset, f.width, text.substr(0, f.width));
 }
 
-}  // namespace
+// "Ошибка открытия файла" with the file and the system's reason (errno).
+std::string OpenFailed(const fs::path& path) {
+  return "Ошибка открытия файла " + path.string() + ": " + std::strerror(errno);
+}
 
 HeldLock HoldLock(File& file, uint64_t offset, LockMode mode, const char* what) {
   HeldLock held = HeldLock::Wait(file, offset, mode, kLockTimeoutMs);
@@ -824,6 +824,13 @@ void Table::Pack() {
   if (fpt_) {
     new_fpt_path = fpt_->file().path();
     new_fpt_path += ".pack";
+    // A work file that an earlier pack left may hold the only copy of its
+    // memos: it is never overwritten.
+    std::error_code ec;
+    if (fs::exists(new_fpt_path, ec))
+      throw EcbException("Упаковка таблицы: файл " + new_fpt_path.string() +
+                             " остался от прерванной упаковки; перенесите его и повторите",
+                         kErrFailed);
     new_fpt_file = File::Create(new_fpt_path);
     if (!new_fpt_file) throw ECBOpenFile(OpenFailed(new_fpt_path), kErrCreate);
     FptFile::Create(*new_fpt_file, fpt_->block_size());

@@ -161,6 +161,11 @@ class Table {
   void Zap();
   // Removes deleted records and compacts the memo file (exclusive use).
   void Pack();
+  // Writes the live records, with their memos densely, into a new table
+  // at `work_dbf` (its memo file beside it, its index not written), synced
+  // to disk; this table does not change. Returns the records written. The
+  // whole-folder optimisation swaps such copies in by rename.
+  uint32_t WritePacked(const std::filesystem::path& work_dbf);
   // Forces the files to disk.
   void Flush();
 
