@@ -86,6 +86,26 @@ bool HeadFits(const RestoreTarget& target, std::string_view head, uint64_t size)
 // How many first bytes HeadFits needs.
 size_t HeadBytes(const RestoreTarget& target) { return target.extension == ".FPT" ? 8 : 32; }
 
+// The bytes of a folder's table and memo files.
+uint64_t TableBytes(const fs::path& folder) {
+  uint64_t total = 0;
+  for (const TTableDef* def : Schema().FileTables())
+    for (const char* ext : {".DBF", ".FPT"}) {
+      bool exists = false;
+      const fs::path path = TableFile(folder, *def, ext, &exists);
+      std::error_code ec;
+      const uintmax_t size = exists ? fs::file_size(path, ec) : 0;
+      if (!ec) total += size;
+    }
+  return total;
+}
+
+// A restore may extract a few times the data it replaces, and at least
+// enough for a business's whole data on a new machine.
+uint64_t RestoreLimit(uint64_t replaced) { return 4 * replaced + (uint64_t{256} << 20); }
+
+std::string Megabytes(uint64_t bytes) { return std::to_string((bytes + (1 << 20) - 1) >> 20) + " МБ"; }
+
 // Writes one entry into the staging folder, synced so that a rename never
 // outlives its data. Its first bytes are checked before the rest is read.
 void ExtractEntry(ZipReader& zip, size_t index, const RestoreTarget& target, const fs::path& path,
@@ -263,6 +283,10 @@ std::vector<StagedFile> ExtractBackup(const fs::path& archive, const fs::path& s
     if (target.extension == ".FPT" && !names.count(target.table->name + ".DBF"))
       throw Exception("В архиве нет файла " + target.table->name + ".DBF для файла " +
                       target.table->name + ".FPT");
+  if (const uint64_t replaced = TableBytes(staging.parent_path()); total > RestoreLimit(replaced))
+    throw Exception("Архив " + archive.string() + " распаковывается в " + Megabytes(total) +
+                    ", что намного больше заменяемых данных (" + Megabytes(replaced) +
+                    "): архив поврежден или не является архивом данных программы");
   std::error_code ec;
   const fs::space_info space = fs::space(staging, ec);
   if (!ec && space.available < total)

@@ -61,7 +61,10 @@ struct StagedFile {
   std::filesystem::path path;  // in the staging folder
 };
 // Checks the archive's entries, extracts them into `staging` (an empty
-// folder) and opens every table there. Throws ks::Exception with the reason
+// folder) and opens every table there. The entries together may extract
+// to at most four times the table files of the folder that holds
+// `staging` (the data they replace) plus 256 MB; this is checked before
+// anything is written. Throws ks::Exception with the reason
 // when anything is wrong; nothing outside `staging` is touched.
 std::vector<StagedFile> ExtractBackup(const std::filesystem::path& archive,
                                       const std::filesystem::path& staging);
