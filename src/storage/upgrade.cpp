@@ -197,11 +197,14 @@ void CreateEmptyDatabase(TCBDataBase& db) {
 
 bool FieldsMatchSchema(const std::vector<engine::DbfField>& stored, const TTableDef& def) {
   size_t count = 0;
+  std::vector<const TFieldDef*> seen;
   for (const engine::DbfField& f : stored) {
     if (SameText(f.name, "islocked")) continue;
     ++count;
     const TFieldDef* want = def.FindField(f.name);
-    if (!want) return false;
+    // Each schema field once: a name twice hides the values of one of them.
+    if (!want || std::find(seen.begin(), seen.end(), want) != seen.end()) return false;
+    seen.push_back(want);
     const FieldType have = DatasetType(f.type, f.decimals);
     if (have != want->type) return false;
     // Every stored width is the schema's: a width off shifts the fields after it.

@@ -34,7 +34,8 @@ void CreateTableFromSchema(TCBDataBase& db, const TTableDef& def, bool with_tags
 
 // The stored fields of a table match the schema: same count (an
 // "islocked" field not counted), and every stored field has a schema field
-// of the same name with the same dataset type and stored width.
+// of the same name with the same dataset type and stored width, no schema
+// field twice.
 bool FieldsMatchSchema(const std::vector<engine::DbfField>& stored, const TTableDef& def);
 
 // The VERSION row of a folder's LINES.DBF, read without its index; nullopt

@@ -286,6 +286,14 @@ TEST_F(Damage, DamagedHeadersAreRefusedAndLeftAsTheyAre) {
   for (size_t i = 0; i < stored.size() && text.size() < 2; ++i)
     if (text.empty() || stored[text[0]].width != stored[i].width) text.push_back(i);
   ASSERT_EQ(text.size(), 2u);
+  // Two fields of one kind (type and stored width).
+  std::vector<size_t> twin;
+  for (size_t i = 0; i < stored.size() && twin.empty(); ++i)
+    for (size_t j = i + 1; j < stored.size() && twin.empty(); ++j)
+      if (stored[i].type == stored[j].type && stored[i].width == stored[j].width &&
+          stored[i].decimals == stored[j].decimals)
+        twin = {i, j};
+  ASSERT_EQ(twin.size(), 2u);
   struct Case {
     std::string title;
     std::function<void(std::string&)> spoil;
@@ -304,6 +312,10 @@ TEST_F(Damage, DamagedHeadersAreRefusedAndLeftAsTheyAre) {
        [&](std::string& b) { std::swap(b[32 + 32 * text[0] + 16], b[32 + 32 * text[1] + 16]); },
        "поля таблицы не совпадают с описанием"},
       {"a field renamed", [&](std::string& b) { b[32 + 32 * text[0]] ^= 0x01; },
+       "поля таблицы не совпадают с описанием"},
+      // Both would read as one name, the other field's values unseen.
+      {"a field renamed as another of its kind",
+       [&](std::string& b) { b.replace(32 + 32 * twin[0], 11, b, 32 + 32 * twin[1], 11); },
        "поля таблицы не совпадают с описанием"},
   };
   for (const Case& c : cases) {
