@@ -39,8 +39,8 @@ std::string BankNameB(std::string_view namep, std::string_view nnp);
 // VKEY_B: the key padded to 8 characters in the Base16 text form.
 std::string BankVkeyB(std::string_view vkey);
 
-// Readers; each fails with the system's message and reads everything
-// before it returns.
+// Readers; each fails with a Russian message naming the file and the
+// cause, and reads everything before it returns.
 BankDirectory ReadBnkseekDbf(const std::filesystem::path& dbf);
 BankDirectory ReadEd807(std::string_view xml_bytes);
 // By the file: a ZIP (bnkseek.dbf inside, else an ED807 .xml), an XML

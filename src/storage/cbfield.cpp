@@ -83,7 +83,7 @@ std::string WriteFieldText(const Value& value, const std::string& name, char t, 
   switch (value.type()) {
     case ValueType::String: {
       if (t != 'C') {
-        // Texts typed into other fields convert as the system's variants do.
+        // A text given for another type of field converts as a value of that type.
         if (IsNumericType(t)) return WriteFieldText(Value(value.AsFloat()), name, t, width, decimals);
         if (t == 'D') return WriteFieldText(Value::Date(value.AsDate()), name, t, width, decimals);
         if (t == 'L') return WriteFieldText(Value(value.AsBool()), name, t, width, decimals);

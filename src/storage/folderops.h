@@ -59,7 +59,7 @@ std::filesystem::path CreateNumberedFolder(const std::filesystem::path& folder,
 
 // Copies the .dbf and .fpt of every file table into the first free
 // NNNNNNNN.wrn folder (index files are not copied); returns that folder.
-// A failed copy raises the system's error.
+// A failed copy raises the operating system's error for that file.
 std::filesystem::path CopyToWarningFolder(const std::filesystem::path& folder);
 
 // Deletes the .cdx of every file table; each is rebuilt from the schema at

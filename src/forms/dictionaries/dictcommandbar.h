@@ -33,7 +33,7 @@ class TDictCommandBar : public QWidget {
   QAction* action(DictCommand command) const { return actions_[static_cast<size_t>(command)]; }
   QPushButton* button(DictCommand command) const;
   TGridSearch* search() const { return search_; }
-  QLabel* countLabel() const { return lblDictCount_; }
+  QLabel* lblDictCount() const { return lblDictCount_; }
 
   // Shows the number of rows: all of them once the model has reached them,
   // else the number reached so far as a lower bound.

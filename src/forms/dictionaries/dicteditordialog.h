@@ -34,7 +34,7 @@ class TDictEditorDialog : public TEditDialog {
   // the row (after whatever their values depend on: drop-down sources, a
   // date edit's minimum).
   void LoadBoundFields();
-  const std::vector<IKSDocControl*>& boundControls() const { return bound_; }
+  const std::vector<IKSDocControl*>& BoundControls() const { return bound_; }
   // Writes the dialog's values into the row; may refuse with an exception.
   // The bound controls write their columns; editors add what is special.
   virtual void WriteFields();

@@ -245,13 +245,13 @@ TDictSheets::TDictSheets(TfrmMain& window, TDataModules& m, const KindRegistry& 
   setObjectName("dictSheets");
   BuildMenu();
   for (const DictDescriptor& info : Dictionaries()) {
-    QWidget* sheet = window.dictionarySheet(QString::fromUtf8(info.sheet));
+    QWidget* sheet = window.DictionarySheet(QString::fromUtf8(info.sheet));
     if (sheet && *info.sheet) AddGrid(info, sheet);
   }
   if (!grids_.empty()) target_ = grids_.front();
   // The people tab starts with the firm the firms tab stands on.
   if (TDictGrid* firms = Grid("grdFirm"); firms && lcbPeopleFirm_) {
-    if (firms->dictModel()->rowCount() > 0) firms->selectRow(0);
+    if (firms->TableModel()->rowCount() > 0) firms->selectRow(0);
     lcbPeopleFirm_->SetValue(firms->CurrentUid());
   }
   LimitPeople();
@@ -264,12 +264,12 @@ TDictSheets::TDictSheets(TfrmMain& window, TDataModules& m, const KindRegistry& 
       if (table.empty() || (table == grid->dictionary().table && !grid->ChangingItself()))
         grid->ScheduleReload();
   });
-  connect(window.documentTabs(), &QTabWidget::currentChanged, this, [this](int index) {
-    if (auto* sheet = qobject_cast<TDocSheet*>(window_.documentTabs()->widget(index))) last_kind_ = sheet->kind().type;
+  connect(window.DocumentTabs(), &QTabWidget::currentChanged, this, [this](int index) {
+    if (auto* sheet = qobject_cast<TDocSheet*>(window_.DocumentTabs()->widget(index))) last_kind_ = sheet->kind().type;
   });
   window.installEventFilter(this);
 
-  QAction* import = window.serviceMenu()->addAction(QStringLiteral("Импорт справочника банков"));
+  QAction* import = window.ServiceMenu()->addAction(QStringLiteral("Импорт справочника банков"));
   import->setObjectName("mitServiceBankImport");
   connect(import, &QAction::triggered, this, [this] { RunGuarded([this] { ImportBanks(); }); });
 }
@@ -298,7 +298,7 @@ void TDictSheets::AddGrid(const DictDescriptor& info, QWidget* sheet) {
     if (bar->action(DictCommand::Edit)->isEnabled()) bar->action(DictCommand::Edit)->trigger();
   });
   const auto update = [this, grid] { UpdateCommands(grid); };
-  TCBTableModel* model = grid->dictModel();
+  TCBTableModel* model = grid->TableModel();
   connect(model, &QAbstractItemModel::rowsInserted, this, update);
   connect(model, &QAbstractItemModel::rowsRemoved, this, update);
   connect(model, &QAbstractItemModel::modelReset, this, update);
@@ -388,12 +388,12 @@ void TDictSheets::ShowMenu(TDictGrid* grid, const QPoint& global) {
 // "Изменить" and "Удалить" need a row that is not built in, "Удалить все"
 // a row; the pop-up menu follows the grid it is shown for.
 void TDictSheets::UpdateCommands(TDictGrid* grid) {
-  const bool rows = grid->dictModel()->rowCount() > 0;
+  const bool rows = grid->TableModel()->rowCount() > 0;
   const bool changeable = rows && grid->CurrentRow() >= 0 && !grid->CurrentIsBuiltIn();
   Enable(grid, DictCommand::Edit, changeable);
   Enable(grid, DictCommand::Delete, changeable);
   Enable(grid, DictCommand::DeleteAll, rows);
-  if (TDictCommandBar* bar = Bar(grid)) bar->ShowCount(*grid->dictModel());
+  if (TDictCommandBar* bar = Bar(grid)) bar->ShowCount(*grid->TableModel());
   if (grid == target_) mitChangeNDS_->setVisible(std::string_view(grid->dictionary().table) == "MODEL");
 }
 
@@ -475,7 +475,7 @@ void TDictSheets::Delete() {
 }
 
 void TDictSheets::DeleteAll() {
-  if (!target_ || target_->dictModel()->rowCount() == 0) return;
+  if (!target_ || target_->TableModel()->rowCount() == 0) return;
   if (!UI().ConfirmDestructive("Удалить все записи справочника?")) return;
   DeleteAllResult result;
   {
@@ -505,8 +505,8 @@ void TDictSheets::CopyRows() {
   if (!target_) return;
   std::vector<uint32_t> recnos;
   for (const QModelIndex& index : target_->selectionModel()->selectedRows())
-    recnos.push_back(target_->dictModel()->RecNoAt(index.row()));
-  if (recnos.empty() && target_->CurrentRow() >= 0) recnos.push_back(target_->dictModel()->RecNoAt(target_->CurrentRow()));
+    recnos.push_back(target_->TableModel()->RecNoAt(index.row()));
+  if (recnos.empty() && target_->CurrentRow() >= 0) recnos.push_back(target_->TableModel()->RecNoAt(target_->CurrentRow()));
   if (recnos.empty()) return;
   std::sort(recnos.begin(), recnos.end());
   auto* data = new QMimeData;

@@ -40,7 +40,7 @@ class TDictGrid : public QTableView {
   TDictGrid(const DictDescriptor& dictionary, TDataModules& modules, QWidget* parent);
   const DictDescriptor& dictionary() const { return dictionary_; }
   TCBDataSet& dataset() const { return dataset_; }
-  TCBTableModel* dictModel() const { return model_; }
+  TCBTableModel* TableModel() const { return model_; }
   std::vector<DictColumn> VisibleColumns() const;
   // The row that is current (-1 for none) and its UID.
   int CurrentRow() const;
@@ -117,7 +117,7 @@ class TDictSheets : public QObject {
   TDictGrid* Target() const { return target_; }
   void SetTarget(TDictGrid* grid);
   QMenu* menu() const { return pumDictGrid_; }
-  TDictComboBox* peopleFirm() const { return lcbPeopleFirm_; }
+  TDictComboBox* lcbPeopleFirm() const { return lcbPeopleFirm_; }
 
   // The commands of pumDictGrid and of the tabs' buttons on the target
   // grid (also for tests).

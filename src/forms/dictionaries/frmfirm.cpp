@@ -80,7 +80,7 @@ void TfrmFirm::FindBank(BankLookupMode mode) {
     if (!chosen) return;
     FirmValues taken;
     TakeBank(taken, *chosen);
-    for (IKSDocControl* control : boundControls())
+    for (IKSDocControl* control : BoundControls())
       if (auto it = taken.text.find(control->ControlField()); it != taken.text.end())
         control->SetValue(Value(it->second));
   });

@@ -119,8 +119,8 @@ TfrmMain::~TfrmMain() {
     }
 }
 
-QTabWidget* TfrmMain::documentTabs() const { return ui_->pgcDocuments; }
-QTabWidget* TfrmMain::dictionaryTabs() const { return ui_->pgcDict; }
+QTabWidget* TfrmMain::DocumentTabs() const { return ui_->pgcDocuments; }
+QTabWidget* TfrmMain::DictionaryTabs() const { return ui_->pgcDict; }
 
 TDocSheet* TfrmMain::SheetOfKind(int type) const {
   for (int i = 0; i < ui_->pgcDocuments->count(); ++i)
@@ -259,7 +259,7 @@ void TfrmMain::BuildMenus() {
   });
 }
 
-QWidget* TfrmMain::dictionarySheet(const QString& name) const {
+QWidget* TfrmMain::DictionarySheet(const QString& name) const {
   return ui_->pgcDict->findChild<QWidget*>(name);
 }
 

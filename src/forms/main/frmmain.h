@@ -40,12 +40,12 @@ class TfrmMain : public QMainWindow {
   TfrmMain(const KindRegistry& kinds, MainWindowHost host, QWidget* parent = nullptr);
   ~TfrmMain() override;
 
-  QTabWidget* documentTabs() const;
-  QTabWidget* dictionaryTabs() const;
+  QTabWidget* DocumentTabs() const;
+  QTabWidget* DictionaryTabs() const;
   // Extension points for the parts that add their commands and views.
-  QMenu* serviceMenu() const { return pumService_; }
+  QMenu* ServiceMenu() const { return pumService_; }
   // The dictionary tab of that component name ("shtFirm"), or nullptr.
-  QWidget* dictionarySheet(const QString& name) const;
+  QWidget* DictionarySheet(const QString& name) const;
   const MainWindowHost& host() const { return host_; }
 
   // The sheet of a kind, or nullptr.

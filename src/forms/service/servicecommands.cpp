@@ -38,7 +38,7 @@ void Run(const ServiceCommand& command) {
 }  // namespace
 
 void AddServiceCommands(TfrmMain& window) {
-  QMenu* menu = window.serviceMenu();
+  QMenu* menu = window.ServiceMenu();
   menu->addSeparator();
   for (const ServiceCommand& command : kCommands) {
     QAction* action = menu->addAction(QString::fromUtf8(command.caption));

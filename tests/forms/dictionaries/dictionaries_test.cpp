@@ -122,7 +122,7 @@ class DictionariesTest : public QObject {
                        test::BnkseekRow({{"VKEY", "44525187"}, {"NEWNUM", "044525187"}, {"NAMEP", "БАНК ВТБ (ПАО)"},
                                          {"NNP", "МОСКВА"}, {"KSNP", "30101810700000000187"}})});
     ui_.files = {bnkseek.string()};
-    window_->serviceMenu()->findChild<QAction*>("mitServiceBankImport")->trigger();
+    window_->ServiceMenu()->findChild<QAction*>("mitServiceBankImport")->trigger();
 
     Add("grdCountry", "TfrmCountry", [](QWidget* d) { Type(d, "edtName", "Китай"); });
     Add("grdtVolume", "TfrmVolume", [](QWidget* d) {
@@ -194,9 +194,9 @@ class DictionariesTest : public QObject {
     }, /*expect_bank_list=*/true);
 
     Restart();
-    auto rows = [this](const char* grid) { return Sheets()->Grid(grid)->dictModel()->rowCount(); };
+    auto rows = [this](const char* grid) { return Sheets()->Grid(grid)->TableModel()->rowCount(); };
     auto text = [this](const char* grid, int row, int column) {
-      return Sheets()->Grid(grid)->dictModel()->index(row, column).data().toString();
+      return Sheets()->Grid(grid)->TableModel()->index(row, column).data().toString();
     };
     QCOMPARE(rows("grdCountry"), 1);
     QCOMPARE(text("grdCountry", 0, 0), QString("Китай"));
@@ -220,7 +220,7 @@ class DictionariesTest : public QObject {
     QVERIFY(!firms.FieldByName("FSELF").AsBoolean());
     QCOMPARE(firms.FieldByName("BIK").AsString(), std::string("044525187"));  // chosen from the list
     // The people tab of the own firm shows the employee.
-    Sheets()->peopleFirm()->SetValue(own);
+    Sheets()->lcbPeopleFirm()->SetValue(own);
     QCOMPARE(rows("grdPeople"), 1);
     QCOMPARE(text("grdPeople", 0, 0), QString("Иванов И. П."));
     QCOMPARE(text("grdPeople", 0, 4), QString("Руководитель организации"));
@@ -245,7 +245,7 @@ class DictionariesTest : public QObject {
     Start();
     Add("grdDuties", "TfrmDuties", [](QWidget* d) { Type(d, "edtName", "Сторож"); });
     TDictGrid* duties = Sheets()->Grid("grdDuties");
-    QCOMPARE(duties->dictModel()->rowCount(), 4);
+    QCOMPARE(duties->TableModel()->rowCount(), 4);
     // The menu: "Изменить НДС" only on the goods grid.
     Sheets()->SetTarget(duties);
     QMenu* menu = Sheets()->menu();
@@ -257,7 +257,7 @@ class DictionariesTest : public QObject {
     ui_.answers = {Answer::Yes};
     Sheets()->DeleteAll();
     QVERIFY(ui_.WasShown("Удалить все записи справочника?"));
-    QCOMPARE(duties->dictModel()->rowCount(), 3);
+    QCOMPARE(duties->TableModel()->rowCount(), 3);
     // Copy and paste: a copy of a row into the same grid, none into another.
     Add("grdCountry", "TfrmCountry", [](QWidget* d) { Type(d, "edtName", "Китай"); });
     TDictGrid* countries = Sheets()->Grid("grdCountry");
@@ -265,10 +265,10 @@ class DictionariesTest : public QObject {
     Sheets()->SetTarget(countries);
     Sheets()->CopyRows();
     Sheets()->PasteRows();
-    QCOMPARE(countries->dictModel()->rowCount(), 2);
+    QCOMPARE(countries->TableModel()->rowCount(), 2);
     Sheets()->SetTarget(Sheets()->Grid("grdtGroup"));
     Sheets()->PasteRows();
-    QCOMPARE(Sheets()->Grid("grdtGroup")->dictModel()->rowCount(), 0);
+    QCOMPARE(Sheets()->Grid("grdtGroup")->TableModel()->rowCount(), 0);
     // A hidden column and a moved one come back after a restart.
     countries->horizontalHeader()->resizeSection(0, 333);
     Restart();

@@ -119,7 +119,7 @@ void WriteGoods(const std::filesystem::path& folder, int rows) {
 }
 
 QString Text(TDictGrid* grid, int row, int column) {
-  return grid->dictModel()->index(row, column).data().toString();
+  return grid->TableModel()->index(row, column).data().toString();
 }
 
 // The mnemonic letter of a caption ("В&ставить" -> "С").
@@ -164,7 +164,7 @@ class DictSheetsTest : public QObject {
     window_->show();
     QVERIFY(QTest::qWaitForWindowExposed(window_.get()));
     QCoreApplication::processEvents();
-    TCBTableModel* model = grid->dictModel();
+    TCBTableModel* model = grid->TableModel();
     QVERIFY(grid->rowAt(grid->viewport()->height() - 2) > 10);  // a screenful shows
     // The first screen: one chunk of record numbers and the rows in view.
     QCOMPARE(model->rowCount(), TCBTableModel::kFetchRows);
@@ -173,7 +173,7 @@ class DictSheetsTest : public QObject {
              qPrintable(QString::number(model->RecordsRead())));
     QCOMPARE(Text(grid, 0, 0), GoodsName(1));
     QCOMPARE(Text(grid, 39, 1), QString("420,00"));
-    QCOMPARE(Bar(grid)->countLabel()->text(), RowCountText(TCBTableModel::kFetchRows, false));
+    QCOMPARE(Bar(grid)->lblDictCount()->text(), RowCountText(TCBTableModel::kFetchRows, false));
 
     // An edit that moves the row: it takes its place, the rows in view are
     // read again, the table is not.
@@ -266,7 +266,7 @@ class DictSheetsTest : public QObject {
     QVERIFY(!bar->button(DictCommand::Delete)->isEnabled());
     QVERIFY(!bar->button(DictCommand::DeleteAll)->isEnabled());
     QVERIFY(bar->button(DictCommand::Print)->isEnabled());
-    QCOMPARE(bar->countLabel()->text(), QString("Записей: 0"));
+    QCOMPARE(bar->lblDictCount()->text(), QString("Записей: 0"));
     // "Печать" prints the tab's list.
     QSignalSpy print(window_.get(), &TfrmMain::dictionaryPrintRequested);
     bar->button(DictCommand::Print)->click();
@@ -289,9 +289,9 @@ class DictSheetsTest : public QObject {
       Press(grid, Qt::Key_Insert);
       QVERIFY2(done, name);
     }
-    QCOMPARE(grid->dictModel()->rowCount(), 2);
+    QCOMPARE(grid->TableModel()->rowCount(), 2);
     QCOMPARE(Text(grid, 0, 0), QString("Индия"));
-    QCOMPARE(Bar(grid)->countLabel()->text(), QString("Записей: 2"));
+    QCOMPARE(Bar(grid)->lblDictCount()->text(), QString("Записей: 2"));
     // F2 and Enter edit the current row.
     grid->selectRow(1);
     const struct {
@@ -314,8 +314,8 @@ class DictSheetsTest : public QObject {
     Press(grid, Qt::Key_Delete);
     QCOMPARE(ui_.shown.back().text, std::string("Удалить страну «КНР» из справочника ?"));
     QCOMPARE(ui_.shown.back().preset, Preset::Safe);
-    QCOMPARE(grid->dictModel()->rowCount(), 1);
-    QCOMPARE(Bar(grid)->countLabel()->text(), QString("Записей: 1"));
+    QCOMPARE(grid->TableModel()->rowCount(), 1);
+    QCOMPARE(Bar(grid)->lblDictCount()->text(), QString("Записей: 1"));
   }
 
   void ctrlFSearchesTheCurrentGrid() {
@@ -404,17 +404,17 @@ class DictSheetsTest : public QObject {
     QCOMPARE(header->sortIndicatorOrder(), Qt::AscendingOrder);
     // "ИНН" has no tag: the order and the indicator stay.
     const int inn = 3;
-    QVERIFY(!grid->dictModel()->CanSortBy(inn));
+    QVERIFY(!grid->TableModel()->CanSortBy(inn));
     ClickTitle(grid, inn);
     QCOMPARE(Text(grid, 0, 0), QString("Астра"));
     QCOMPARE(header->sortIndicatorSection(), 0);
     QCOMPARE(header->sortIndicatorOrder(), Qt::AscendingOrder);
     // The title's tooltip says a click sorts; the grid's current row stays.
-    QVERIFY(grid->dictModel()
+    QVERIFY(grid->TableModel()
                 ->headerData(0, Qt::Horizontal, Qt::ToolTipRole)
                 .toString()
                 .contains("упорядочивает"));
-    QCOMPARE(grid->dictModel()->headerData(inn, Qt::Horizontal, Qt::ToolTipRole).toString(), QString("ИНН"));
+    QCOMPARE(grid->TableModel()->headerData(inn, Qt::Horizontal, Qt::ToolTipRole).toString(), QString("ИНН"));
     grid->selectRow(2);
     ClickTitle(grid, 1);
     QCOMPARE(Text(grid, grid->CurrentRow(), 0), QString("Роза"));
@@ -430,10 +430,10 @@ class DictSheetsTest : public QObject {
       for (int c = 0; c < header->count(); ++c) {
         QVERIFY2(header->sectionSize(c) >= header->sectionSizeHint(c),
                  qPrintable(grid->objectName() + " " + QString::number(c)));
-        QVERIFY(grid->dictModel()
+        QVERIFY(grid->TableModel()
                     ->headerData(c, Qt::Horizontal, Qt::ToolTipRole)
                     .toString()
-                    .startsWith(grid->dictModel()->headerData(c, Qt::Horizontal).toString()));
+                    .startsWith(grid->TableModel()->headerData(c, Qt::Horizontal).toString()));
       }
     }
     TDictGrid* firms = ShowTab("shtFirm", "grdFirm");
@@ -442,9 +442,9 @@ class DictSheetsTest : public QObject {
                       {"RASDEP", "40702810000000000001"},
                       {"CORDEP", "30101810400000000225"}});
     const auto cell = [&](const char* field, int role) {
-      for (int c = 0; c < firms->dictModel()->columnCount(); ++c)
+      for (int c = 0; c < firms->TableModel()->columnCount(); ++c)
         if (firms->dictionary().columns[size_t(c)].field == std::string_view(field))
-          return firms->dictModel()->index(0, c).data(role);
+          return firms->TableModel()->index(0, c).data(role);
       return QVariant();
     };
     QCOMPARE(cell("INN", Qt::ToolTipRole).toString(), QString("контрольное число ИНН не совпадает"));
@@ -460,7 +460,7 @@ class DictSheetsTest : public QObject {
     list.FieldByName("FNAME").SetAsString("Чашка");
     list.FieldByName("PRICE").SetAsFloat(420);
     list.Post();
-    QTRY_COMPARE(goods->dictModel()->rowCount(), 1);  // heard from the drop-downs' object
+    QTRY_COMPARE(goods->TableModel()->rowCount(), 1);  // heard from the drop-downs' object
     QCOMPARE(Text(goods, 0, 1), QString("420,00"));
     // A picture of a tab with its commands, on request.
     if (const QByteArray out = qgetenv("KS_SCREENSHOT_DICT"); !out.isEmpty()) {
@@ -478,7 +478,7 @@ class DictSheetsTest : public QObject {
     Add(grid, "TfrmDuties", "Сторож");
     TDictCommandBar* bar = Bar(grid);
     int own = -1;
-    for (int row = 0; row < grid->dictModel()->rowCount(); ++row) {
+    for (int row = 0; row < grid->TableModel()->rowCount(); ++row) {
       grid->selectRow(row);
       const bool built_in = grid->CurrentUid() < 0;
       if (!built_in) own = row;
@@ -498,7 +498,7 @@ class DictSheetsTest : public QObject {
     Sheets_()->Delete();
     QVERIFY(ui_.shown.empty());
     QVERIFY(QApplication::activeModalWidget() == nullptr);
-    QCOMPARE(grid->dictModel()->rowCount(), 4);
+    QCOMPARE(grid->TableModel()->rowCount(), 4);
     QVERIFY(!Sheets_()->menu()->findChild<QAction*>("mitDictEdit")->isEnabled());
     QVERIFY(!Sheets_()->menu()->findChild<QAction*>("mitDictDelete")->isEnabled());
     // "Удалить все" keeps them and says so.
@@ -507,7 +507,7 @@ class DictSheetsTest : public QObject {
     QCOMPARE(ui_.shown[0].preset, Preset::Safe);
     QVERIFY(ui_.WasShown(
         "Удалено записей: 1.\nОставлено записей: 3, из них\n– встроены в программу и не удаляются: 3"));
-    QCOMPARE(grid->dictModel()->rowCount(), 3);
+    QCOMPARE(grid->TableModel()->rowCount(), 3);
   }
 
   // The real message boxes: the delete questions start on the button that
@@ -532,7 +532,7 @@ class DictSheetsTest : public QObject {
     Bar(grid)->button(DictCommand::Delete)->click();
     QCOMPARE(text, QString("Удалить страну «Китай» из справочника ?"));
     QVERIFY(safe);
-    QCOMPARE(grid->dictModel()->rowCount(), 1);  // the default kept it
+    QCOMPARE(grid->TableModel()->rowCount(), 1);  // the default kept it
 
     WhenShown({}, [&](QWidget* w) {
       auto* box = static_cast<QMessageBox*>(w);
@@ -543,7 +543,7 @@ class DictSheetsTest : public QObject {
     Bar(grid)->button(DictCommand::DeleteAll)->click();
     QCOMPARE(text, QString("Удалить все записи справочника?"));
     QVERIFY(safe);
-    QCOMPARE(grid->dictModel()->rowCount(), 1);
+    QCOMPARE(grid->TableModel()->rowCount(), 1);
     SetUI(&ui_);
   }
 
@@ -564,15 +564,15 @@ class DictSheetsTest : public QObject {
 
   std::vector<QWidget*> Sheets() const {
     std::vector<QWidget*> out;
-    QTabWidget* tabs = window_->dictionaryTabs();
+    QTabWidget* tabs = window_->DictionaryTabs();
     for (int i = 0; i < tabs->count(); ++i) out.push_back(tabs->widget(i));
     return out;
   }
 
   // Brings the dictionaries page and one of its tabs to the front.
   TDictGrid* ShowTab(const char* sheet, const char* grid) {
-    window_->documentTabs()->setCurrentWidget(window_->findChild<QWidget*>("shtDict"));
-    window_->dictionaryTabs()->setCurrentWidget(window_->dictionarySheet(sheet));
+    window_->DocumentTabs()->setCurrentWidget(window_->findChild<QWidget*>("shtDict"));
+    window_->DictionaryTabs()->setCurrentWidget(window_->DictionarySheet(sheet));
     QCoreApplication::processEvents();
     return Grid(grid);
   }
@@ -592,7 +592,7 @@ class DictSheetsTest : public QObject {
 
   // A firm posted through the drop-downs' object, as another window would.
   void AddFirm(const char* name, const std::vector<std::pair<const char*, const char*>>& fields = {}) {
-    const int before = Grid("grdFirm")->dictModel()->rowCount();
+    const int before = Grid("grdFirm")->TableModel()->rowCount();
     TCBDataSet& firms = *modules_->dict.lists.ByTable("FIRM");
     firms.Append();
     firms.FieldByName("SHRTNAME").SetAsString(name);
@@ -600,7 +600,7 @@ class DictSheetsTest : public QObject {
     firms.FieldByName("FSELF").SetAsBoolean(false);
     for (const auto& [field, value] : fields) firms.FieldByName(field).SetAsString(value);
     firms.Post();
-    QTRY_COMPARE(Grid("grdFirm")->dictModel()->rowCount(), before + 1);  // the notice was heard
+    QTRY_COMPARE(Grid("grdFirm")->TableModel()->rowCount(), before + 1);  // the notice was heard
   }
 
   // A key on the grid once it has the focus back (a closed dialog gives it

@@ -28,7 +28,7 @@ struct Window {
     main = std::make_unique<TfrmMain>(fx.kinds, host);
   }
   TDocSheet* Sheet() const { return main->SheetOfKind(test::kTestDocType); }
-  void Activate() const { main->documentTabs()->setCurrentWidget(Sheet()); }
+  void Activate() const { main->DocumentTabs()->setCurrentWidget(Sheet()); }
   template <class W>
   W* Find(const char* name) const {
     return main->findChild<W*>(name);
@@ -70,7 +70,7 @@ class DocSheetsTest : public QObject {
     fx.Store("5");
     Window w(fx);
     w.Activate();
-    QTabWidget* tabs = w.main->documentTabs();
+    QTabWidget* tabs = w.main->DocumentTabs();
     const int index = tabs->indexOf(w.Sheet());
     const QString caption = tabs->tabText(index);
     const std::string order = w.main->DocSheetOrder();
@@ -100,7 +100,7 @@ class DocSheetsTest : public QObject {
     w.main->show();
     w.Activate();
     QTest::keyClicks(w.Sheet()->findChild<QLineEdit*>("edtNote"), "draft");
-    w.main->documentTabs()->setCurrentWidget(w.Find<QWidget>("shtDict"));
+    w.main->DocumentTabs()->setCurrentWidget(w.Find<QWidget>("shtDict"));
 
     fx.dialog.answers = {SaveAnswer::Cancel};
     QVERIFY(!w.main->close());
@@ -108,7 +108,7 @@ class DocSheetsTest : public QObject {
     QCOMPARE(shut_down, 0);
     QCOMPARE(fx.dialog.asked.size(), size_t{1});
     QCOMPARE(fx.dialog.asked[0].message, std::string(kDocumentChanged));
-    QCOMPARE(w.main->documentTabs()->currentWidget(),
+    QCOMPARE(w.main->DocumentTabs()->currentWidget(),
              static_cast<QWidget*>(w.Sheet()));  // made active to ask
     QVERIFY(w.Sheet()->frame()->Modified());
 
@@ -160,22 +160,22 @@ class DocSheetsTest : public QObject {
     const int64_t second = fx.Store("2");
     Settings().WriteString("VIEW", "DOCSHEETORDER", "0;240;10");
     Window w(fx);
-    QCOMPARE(w.main->documentTabs()->currentIndex(), 0);  // "Справочники"
-    QCOMPARE(w.main->documentTabs()->indexOf(w.Sheet()), 1);
+    QCOMPARE(w.main->DocumentTabs()->currentIndex(), 0);  // "Справочники"
+    QCOMPARE(w.main->DocumentTabs()->indexOf(w.Sheet()), 1);
 
     // Without a frame: made, the document opened, the tab made active.
     QVERIFY(w.main->OpenDocumentById(first));
-    QCOMPARE(w.main->documentTabs()->currentWidget(), static_cast<QWidget*>(w.Sheet()));
+    QCOMPARE(w.main->DocumentTabs()->currentWidget(), static_cast<QWidget*>(w.Sheet()));
     QCOMPARE(w.Sheet()->frame()->CurrentUid(), first);
     QVERIFY(fx.dialog.asked.empty());
 
     // With a frame: its changes are asked for first.
-    w.main->documentTabs()->setCurrentIndex(0);
+    w.main->DocumentTabs()->setCurrentIndex(0);
     QTest::keyClicks(w.Sheet()->findChild<QLineEdit*>("edtNote"), "x");
     fx.dialog.answers = {SaveAnswer::DoNotSave};
     QVERIFY(w.main->OpenDocumentById(second));
     QCOMPARE(fx.dialog.asked.size(), size_t{1});
-    QCOMPARE(w.main->documentTabs()->currentWidget(), static_cast<QWidget*>(w.Sheet()));
+    QCOMPARE(w.main->DocumentTabs()->currentWidget(), static_cast<QWidget*>(w.Sheet()));
     QCOMPARE(w.Sheet()->frame()->CurrentUid(), second);
     QVERIFY(!w.Sheet()->frame()->Modified());
 
@@ -186,7 +186,7 @@ class DocSheetsTest : public QObject {
     test::DocFixture fx;
     Window w(fx);
     TDocSheet* payorder = w.main->SheetOfKind(10);
-    w.main->documentTabs()->setCurrentWidget(payorder);
+    w.main->DocumentTabs()->setCurrentWidget(payorder);
     QVERIFY(payorder->frame() == nullptr);
     QVERIFY(!w.Enabled("btnOKPrint"));
     QVERIFY(!w.Enabled("btnApply"));

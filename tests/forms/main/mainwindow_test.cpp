@@ -39,8 +39,8 @@ class MainWindowTest : public QObject {
     auto* hint = window.findChild<QLabel*>("lblFirstSteps");
     QVERIFY(hint->isHidden());
     window.ShowFirstSteps();
-    QCOMPARE(window.documentTabs()->currentWidget()->objectName(), QString("shtDict"));
-    QCOMPARE(window.dictionaryTabs()->currentWidget()->objectName(), QString("shtFirm"));
+    QCOMPARE(window.DocumentTabs()->currentWidget()->objectName(), QString("shtDict"));
+    QCOMPARE(window.DictionaryTabs()->currentWidget()->objectName(), QString("shtFirm"));
     QVERIFY(!hint->isHidden());
     DictionaryEvents().Notify("MODEL");  // another dictionary: the hint stays
     QCoreApplication::processEvents();
@@ -53,7 +53,7 @@ class MainWindowTest : public QObject {
   void docSheetOrderPutsNamedTabsFirst() {
     Settings().WriteString("VIEW", "DOCSHEETORDER", "20;0;10");
     TfrmMain window(kinds_, {});
-    QTabWidget* tabs = window.documentTabs();
+    QTabWidget* tabs = window.DocumentTabs();
     QCOMPARE(tabs->count(), 17);
     QCOMPARE(tabs->tabText(0), QString("Приходный ордер"));
     QCOMPARE(tabs->tabText(1), QString("Справочники"));
@@ -71,12 +71,12 @@ class MainWindowTest : public QObject {
       MainWindowHost host;
       host.shutdown = [&] { shut_down = true; };
       TfrmMain window(kinds_, host);
-      QCOMPARE(window.documentTabs()->tabText(0), QString("Платёжка"));
-      QCOMPARE(window.documentTabs()->currentIndex(), 1);
-      QCOMPARE(window.dictionaryTabs()->tabText(0), QString("Посты"));
-      QCOMPARE(window.dictionaryTabs()->tabText(1), QString("Фирмы"));
-      window.dictionaryTabs()->setCurrentIndex(2);
-      window.documentTabs()->tabBar()->moveTab(2, 0);  // a dragged tab
+      QCOMPARE(window.DocumentTabs()->tabText(0), QString("Платёжка"));
+      QCOMPARE(window.DocumentTabs()->currentIndex(), 1);
+      QCOMPARE(window.DictionaryTabs()->tabText(0), QString("Посты"));
+      QCOMPARE(window.DictionaryTabs()->tabText(1), QString("Фирмы"));
+      window.DictionaryTabs()->setCurrentIndex(2);
+      window.DocumentTabs()->tabBar()->moveTab(2, 0);  // a dragged tab
       window.close();
     }
     QVERIFY(shut_down);
