@@ -7,6 +7,7 @@
 #include <QIcon>
 #include <QTabWidget>
 #include <QLibraryInfo>
+#include <QTimer>
 #include <QTranslator>
 #include <QMessageBox>
 
@@ -147,7 +148,7 @@ int main(int argc, char** argv) {
   RegisterQtDictEditors(modules, Kinds(), &window);
   TDictSheets* dictionaries = InstallDictionarySheets(window, modules, Kinds());
   QObject::connect(&window, &TfrmMain::dictionaryPrintRequested, &window, [&window, &modules] {
-    QWidget* sheet = window.dictionaryTabs()->currentWidget();
+    QWidget* sheet = window.DictionaryTabs()->currentWidget();
     if (auto* grid = sheet ? sheet->findChild<TDictGrid*>() : nullptr)
       PrintDictionaryGrid(*grid, modules, &window);
   });
@@ -159,6 +160,8 @@ int main(int argc, char** argv) {
   // A first start: the own firm comes before any document.
   if (TCBDataSet* firms = modules.find.FindTable("FIRM"); firms && firms->Active() && firms->RecordCount() == 0)
     window.ShowFirstSteps();
+  // The start-up benchmark times the start to a shown window.
+  if (qEnvironmentVariableIsSet("KS_QUIT_WHEN_SHOWN")) QTimer::singleShot(0, &app, &QCoreApplication::quit);
   // Closing the database (the service commands, a change of the data
   // folder, the exit) first asks for the documents' unsaved changes, each
   // on its tab ("Отмена" stops it), then frees the frames; the page change

@@ -1,5 +1,6 @@
 #include "base/rucase.h"
 
+#include <algorithm>
 #include <array>
 
 #include "base/codepage.h"
@@ -81,7 +82,17 @@ void UpperCp1251InPlace(std::string& bytes) {
 }
 
 bool SameText(std::string_view a, std::string_view b) {
-  if (a.size() == b.size() && a == b) return true;
+  if (a == b) return true;
+  // Latin names (file and field names, mostly) compare without building the
+  // upper-cased copies.
+  const auto ascii = [](std::string_view s) {
+    return std::all_of(s.begin(), s.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+  };
+  if (ascii(a) && ascii(b)) {
+    const auto upper = [](char c) { return c >= 'a' && c <= 'z' ? char(c - 'a' + 'A') : c; };
+    return a.size() == b.size() &&
+           std::equal(a.begin(), a.end(), b.begin(), [&](char x, char y) { return upper(x) == upper(y); });
+  }
   return RuUpper(a) == RuUpper(b);
 }
 

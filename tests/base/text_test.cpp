@@ -1,4 +1,6 @@
 #include <gtest/gtest.h>
+#include <tuple>
+#include <vector>
 
 #include "base/keytext.h"
 #include "base/rucase.h"
@@ -19,6 +21,12 @@ TEST(RuCase, UpperAndLowerOfRussianText) {
   }
   EXPECT_TRUE(SameText("Договор", "ДОГОВОР"));
   EXPECT_FALSE(SameText("Договор", "Договоры"));
+  // Latin names compare without regard to case; a Latin and a Cyrillic
+  // letter that look alike stay different.
+  for (const auto& [x, y, same] : std::vector<std::tuple<const char*, const char*, bool>>{
+           {"Firm.dbf", "FIRM.DBF", true}, {"firm.cdx", "FIRM.DBF", false}, {"a", "ab", false},
+           {"DOC", "DOС", false}, {"_x1", "_X1", true}, {"", "", true}})
+    EXPECT_EQ(SameText(x, y), same) << x << " " << y;
 }
 
 TEST(KeyText, StrRightAlignsAndRoundsHalfAwayFromZero) {
