@@ -8,6 +8,7 @@
 #include "base/rucase.h"
 #include "base/userinterface.h"
 #include "storage/engine/table.h"
+#include "storage/upgrade.h"
 
 namespace ks {
 namespace fs = std::filesystem;
@@ -106,6 +107,14 @@ std::vector<std::string> TableDamage(const fs::path& folder) {
     try {
       engine::OpenOptions options;
       options.read_only = true;
+      // Fields other than the schema's are damage too (the open refuses
+      // them), named before the index, whose tags may not compile over them.
+      options.open_index = false;
+      if (!FieldsMatchSchema(engine::Table::Open(dbf, options)->fields(), *def)) {
+        found.push_back("Ошибка чтения файла " + dbf.string() + ": " + kOtherFields);
+        continue;
+      }
+      options.open_index = true;
       engine::Table::Open(dbf, options);
     } catch (const ECBReadFile& e) {
       found.push_back(e.what());

@@ -51,9 +51,7 @@ namespace {
 void RefuseOtherFields(const std::vector<engine::DbfField>& fields, const TTableDef* def,
                        const std::filesystem::path& file) {
   if (!def || FieldsMatchSchema(fields, *def)) return;
-  throw ECBReadFile("Ошибка чтения файла " + file.string() + ": поля таблицы не совпадают с " +
-                        "описанием базы данных",
-                    engine::kErrRead);
+  throw ECBReadFile("Ошибка чтения файла " + file.string() + ": " + kOtherFields, engine::kErrRead);
 }
 
 void CheckFields(TCBDataSet& ds, const TTableDef* def) {

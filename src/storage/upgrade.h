@@ -37,6 +37,8 @@ void CreateTableFromSchema(TCBDataBase& db, const TTableDef& def, bool with_tags
 // of the same name with the same dataset type and stored width, no schema
 // field twice.
 bool FieldsMatchSchema(const std::vector<engine::DbfField>& stored, const TTableDef& def);
+// The cause a read error gives for a table whose fields are not the schema's.
+inline constexpr const char* kOtherFields = "поля таблицы не совпадают с описанием базы данных";
 
 // The VERSION row of a folder's LINES.DBF, read without its index; nullopt
 // when the table or the row is missing.

@@ -208,6 +208,17 @@ TEST_F(CliServiceTest, CheckReadsEveryTagAndNamesTheDamage) {
   EXPECT_NE(damaged.err.find("Не удалось открыть базу данных " + Data().string()), std::string::npos) << damaged.err;
   EXPECT_NE(damaged.err.find("Ошибка чтения файла " + (Data() / "COUNTRY.DBF").string() + ": "), std::string::npos)
       << damaged.err;
+
+  // Fields other than the schema's (the first one renamed): named the same way.
+  dbf[8] = char(dbf[8] - 1);
+  dbf[32] = char(dbf[32] ^ 0x01);
+  test::WriteFile(Data() / "COUNTRY.DBF", dbf);
+  const CliRun renamed = Run({"check"});
+  EXPECT_EQ(renamed.rc, 1);
+  EXPECT_NE(renamed.err.find("Ошибка чтения файла " + (Data() / "COUNTRY.DBF").string() +
+                             ": поля таблицы не совпадают с описанием базы данных"),
+            std::string::npos)
+      << renamed.err;
 }
 
 }  // namespace
