@@ -1,0 +1,1 @@
+ks_fuzz_target(datafolder DEPS ks_shell)
