@@ -43,7 +43,12 @@ void AddServiceCommands(TfrmMain& window) {
   for (const ServiceCommand& command : kCommands) {
     QAction* action = menu->addAction(QString::fromUtf8(command.caption));
     action->setObjectName(command.name);
-    QObject::connect(action, &QAction::triggered, &window, [&command] { Run(command); });
+    // Unsaved documents are settled before the command's first question
+    // ("Отмена" stops it).
+    QObject::connect(action, &QAction::triggered, &window, [&window, &command] {
+      window.ConcludeDocuments();
+      Run(command);
+    });
   }
 }
 
