@@ -72,6 +72,7 @@ void WriteRepairedFile(const TTableDef& table, const fs::path& dbf, const fs::pa
 void RepairTable(TFolderHold& hold, const TTableDef& table, const fs::path& dbf, int today,
                  IProgress& progress) {
   const fs::path dbr = hold.folder() / (table.name + ".dbr");
+  SetAsideLeftover(hold.folder(), dbr);  // an earlier repair's work file is not overwritten
   WriteRepairedFile(table, dbf, dbr, today, progress);
   if (!hold.Keep(dbr)) throw Exception(kDataBusy);
   bool cdx_exists = false;

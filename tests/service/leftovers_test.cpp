@@ -98,6 +98,15 @@ TEST_F(Leftovers, PackAndRestoreMoveTheirWorkFoldersAsideAndRun) {
   }
 }
 
+TEST_F(Leftovers, TheHeaderRepairMovesAnEarlierWorkFileAside) {
+  test::WriteFile(Data() / "FIRM.dbr", "единственная копия");
+  const CliRun run = Run({"repair"});
+  ASSERT_EQ(run.rc, 0) << run.err;
+  EXPECT_EQ(test::ReadFile(Data() / "00000000.old" / "FIRM.dbr"), "единственная копия");
+  EXPECT_FALSE(fs::exists(Data() / "FIRM.dbr"));
+  EXPECT_NE(Firms().find("Первая"), std::string::npos);
+}
+
 // A restore cut short after its swap (the journal and the parked originals
 // in restore.tmp) followed at once by another restore, with no open in
 // between: the parked originals come back first, so the warning copy of
