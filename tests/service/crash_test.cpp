@@ -6,6 +6,7 @@
 #include <stdlib.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <iostream>
 #include <map>
@@ -35,7 +36,11 @@ namespace fs = std::filesystem;
 
 // Cuts per command: spread over all its changes, enough to meet every
 // phase (files written, journal, renames, the reopen) and quick in CI.
-constexpr int kCutsPerCommand = 40;
+// KS_CRASH_CUTS sets another number (0: every change).
+int CutsPerCommand() {
+  const char* cuts = std::getenv("KS_CRASH_CUTS");
+  return cuts ? std::atoi(cuts) : 40;
+}
 
 struct CliRun {
   int rc = 0;
@@ -177,7 +182,7 @@ class CrashTest : public ::testing::Test {
       if (run.rc != 0) throw std::runtime_error(run.err);
     };
     const int changes = test::CutAtEveryChange(
-        restore, [] {}, command, [&](int n, const test::CrashRun&) { verify(n); }, kCutsPerCommand);
+        restore, [] {}, command, [&](int n, const test::CrashRun&) { verify(n); }, CutsPerCommand());
     RecordProperty("changes", changes);
   }
 
