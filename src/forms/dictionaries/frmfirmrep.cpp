@@ -13,7 +13,7 @@ namespace ks {
 
 TfrmFirmRep::TfrmFirmRep(TDataModules& m, const KindRegistry& kinds, int64_t firm, int preferred_kind,
                          QWidget* parent)
-    : QDialog(parent), ui_(std::make_unique<Ui::TfrmFirmRep>()), modules_(m), firm_(firm) {
+    : TEditDialog(parent), ui_(std::make_unique<Ui::TfrmFirmRep>()), modules_(m), firm_(firm) {
   ui_->setupUi(this);
   TCBDataSet& firmrep = *m.main.tables.ByTable("FIRMREP");
   reps_ = LoadFirmReps(firmrep, kinds, firm);

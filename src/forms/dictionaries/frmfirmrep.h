@@ -1,13 +1,14 @@
 // "Сотрудники" (TfrmFirmRep): per document kind, who signs for the firm in
-// which role and under which position caption.
+// which role and under which position caption; closed with edits, it asks
+// whether to save them.
 #pragma once
 
-#include <QDialog>
 #include <QLineEdit>
 #include <memory>
 #include <vector>
 
 #include "dictionaries/firmreps.h"
+#include "forms/widgets/editdialog.h"
 
 namespace Ui {
 class TfrmFirmRep;
@@ -18,7 +19,7 @@ namespace ks {
 class TDataModules;
 class TDictComboBox;
 
-class TfrmFirmRep : public QDialog {
+class TfrmFirmRep : public TEditDialog {
   Q_OBJECT
 
  public:

@@ -1,14 +1,19 @@
 // The message boxes behind the core's questions: Russian buttons, and the
 // button a question starts on: the safe one for a destructive question,
-// which Enter and Escape both answer.
+// which Enter and Escape both answer. File dialogs without a folder of
+// their own start in the user's documents, then where the last file went.
 #include <QApplication>
+#include <QFileDialog>
 #include <QMessageBox>
+#include <QStandardPaths>
+#include <QTemporaryDir>
 #include <QPushButton>
 #include <QTimer>
 #include <QtTest>
 
 #include <functional>
 
+#include "base/settings.h"
 #include "forms/widgets/qtui.h"
 
 namespace ks {
@@ -50,6 +55,36 @@ class QtUiTest : public QObject {
       QCOMPARE(preset_button, c.preset_button);
       QCOMPARE(answer, c.on_enter);
     }
+  }
+
+  void fileDialogsStartInTheDocumentsThenWhereTheLastFileWent() {
+    QTemporaryDir home;
+    qputenv("HOME", home.path().toUtf8());
+    qunsetenv("XDG_DOCUMENTS_DIR");
+    Settings().Clear();
+    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    QVERIFY(QDir().mkpath(documents));
+    QVERIFY(QDir().mkpath(home.filePath("Отчеты")));
+
+    // Answers the file dialog with `file` and tells the folder it started in.
+    auto ask = [this](const QString& file) {
+      QString started;
+      QTimer::singleShot(0, [&started, file] {
+        auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        if (!dialog) return;
+        started = dialog->directory().absolutePath();
+        dialog->selectFile(file);
+        QMetaObject::invokeMethod(dialog, "accept");
+      });
+      FileQuestion question;
+      question.save = true;
+      question.title = "Сохранить как PDF";
+      question.file_name = "Счет.pdf";
+      ui_.AskFile(question);
+      return started;
+    };
+    QCOMPARE(ask(home.filePath("Отчеты/Счет.pdf")), QDir(documents).absolutePath());
+    QCOMPARE(ask(home.filePath("Отчеты/Акт.pdf")), QDir(home.filePath("Отчеты")).absolutePath());
   }
 
   void escapeAnswersWithTheSafeButtonAndButtonsSpeakRussian() {
