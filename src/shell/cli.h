@@ -61,6 +61,10 @@ class CliRegistry {
   std::vector<CliCommand> commands_;
 };
 
+// A value printed on one line: tabs, line breaks and backslashes escaped
+// (\t, \n, \r, \\).
+std::string OneLine(const std::string& text);
+
 // Parses the global options, loads the settings and runs the command.
 // Exit codes: 0 success, 1 failure (message on standard error), 2 usage.
 int RunCli(const std::vector<std::string>& argv, const CliRegistry& registry,

@@ -27,21 +27,6 @@ namespace {
 
 std::string Key10(int64_t n) { return Str(static_cast<double>(n), 10); }
 
-// A value on one line: tabs, line breaks and backslashes escaped.
-std::string OneLine(const std::string& text) {
-  std::string out;
-  for (char c : text) {
-    switch (c) {
-      case '\t': out += "\\t"; break;
-      case '\n': out += "\\n"; break;
-      case '\r': out += "\\r"; break;
-      case '\\': out += "\\\\"; break;
-      default: out += c;
-    }
-  }
-  return out;
-}
-
 std::string ValueText(const Value& v) {
   switch (v.type()) {
     case ValueType::Null:

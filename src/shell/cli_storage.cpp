@@ -19,20 +19,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::string Escaped(const std::string& text) {
-  std::string out;
-  for (char c : text) {
-    switch (c) {
-      case '\t': out += "\\t"; break;
-      case '\n': out += "\\n"; break;
-      case '\r': out += "\\r"; break;
-      case '\\': out += "\\\\"; break;
-      default: out += c;
-    }
-  }
-  return out;
-}
-
 std::string FieldText(const TCBField& f) {
   const Value v = f.AsValue();
   if (v.IsNull()) return "";
@@ -41,7 +27,7 @@ std::string FieldText(const TCBField& f) {
     case FieldType::Float: return FloatToStr(v.AsFloat(), ".");
     case FieldType::Date: return DateToYMD(v.AsDate());
     case FieldType::Boolean: return v.AsBool() ? "T" : "F";
-    default: return Escaped(v.AsString());
+    default: return OneLine(v.AsString());
   }
 }
 
