@@ -5,8 +5,8 @@
 // passes, what a reader sees (every table's live records and memo texts,
 // read straight from the files) must be what was stored, but for the two
 // changes no check can tell from a real state: a count one below the
-// records (an append cut short before its count) and a memo shortened in
-// place (its length field lowered).
+// records (an append cut short before its count) and a memo's length
+// changed within its own blocks.
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
@@ -59,12 +59,20 @@ View ReaderView(const fs::path& folder) {
   return view;
 }
 
-// A row that differs from the stored one only by memos cut short.
-bool MemosCutShort(const Row& now, const Row& stored) {
+// A memo whose length field was changed within its own blocks: a part of
+// the text, or the text and the zero bytes that fill its last block.
+bool MemoLengthChanged(const std::string& now, const std::string& stored) {
+  if (now.size() <= stored.size()) return stored.compare(0, now.size(), now) == 0;
+  return now.compare(0, stored.size(), stored) == 0 &&
+         now.find_first_not_of('\0', stored.size()) == std::string::npos;
+}
+
+// A row that differs from the stored one only by such memos.
+bool MemosResized(const Row& now, const Row& stored) {
   if (now.size() != stored.size()) return false;
   for (size_t i = 0; i < now.size(); ++i) {
     if (now[i].bytes == stored[i].bytes) continue;
-    if (!now[i].memo || stored[i].bytes.compare(0, now[i].bytes.size(), now[i].bytes) != 0) return false;
+    if (!now[i].memo || !MemoLengthChanged(now[i].bytes, stored[i].bytes)) return false;
   }
   return true;
 }
@@ -78,7 +86,7 @@ bool SameAsStored(const View& now, const View& stored) {
     const bool last_dropped = have.size() + 1 == rows.size();
     if (have.size() != rows.size() && !last_dropped) return false;
     for (size_t r = 0; r < have.size(); ++r)
-      if (!MemosCutShort(have[r], rows[r])) return false;
+      if (!MemosResized(have[r], rows[r])) return false;
   }
   return true;
 }
