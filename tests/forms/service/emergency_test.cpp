@@ -27,6 +27,7 @@
 #include "shell/registration.h"
 #include "storage/schema.h"
 #include "support/data/datafolder.h"
+#include "support/programfolder.h"
 #include "support/tempdir.h"
 
 namespace ks {
@@ -66,27 +67,8 @@ class EmergencyTest : public QObject {
   Q_OBJECT
 
  private slots:
-  void init() {
-    dir_ = std::make_unique<test::TempDir>();
-    RegisterProgram();
-    Settings().Clear();
-    App() = AppState{};
-    App().program_folder = dir_->path();
-    Set(keys::kDatabasePath, Data().string());
-    Set(keys::kBackupPath, Backups().string());
-    modules_ = std::make_unique<TDataModules>();
-    SetDataModules(modules_.get());
-    SetUI(&ui_);
-    InstallServiceHooks();
-  }
-  void cleanup() {
-    CloseDatabase();
-    Hooks() = {};
-    SetDataModules(nullptr);
-    modules_.reset();
-    SetUI(nullptr);
-    dir_.reset();
-  }
+  void init() { program_ = std::make_unique<test::ProgramFolder>(); }
+  void cleanup() { program_.reset(); }
 
   void dialogShowsItsChoices() {
     TfrmEmergency none(std::nullopt, "https://help.example/faq");
@@ -107,7 +89,7 @@ class EmergencyTest : public QObject {
     QVERIFY(!none.findChild<QRadioButton*>("rbtRestoreLast")->isEnabled());
     QCOMPARE(none.Choice(), 2);
 
-    TfrmEmergency with(AutosaveInfo{Backups() / "ls000003.zip", EncodeDate(2024, 5, 20)}, "x");
+    TfrmEmergency with(AutosaveInfo{program_->Backups() / "ls000003.zip", EncodeDate(2024, 5, 20)}, "x");
     QVERIFY(with.findChild<QRadioButton*>("rbtRestoreLast")->isEnabled());
     QCOMPARE(with.findChild<QRadioButton*>("rbtRestoreLast")->text(),
              QString("Восстановить последнюю автоматически сохраненную копию от 20.05.2024"));
@@ -121,12 +103,12 @@ class EmergencyTest : public QObject {
     Choose("rbtRestoreLast");
     QVERIFY(RunStartupEmergencyDialog(kOpenReadError));
     CheckOpenedWith({"Франция"}, {"Испания"});
-    QCOMPARE(test::ReadFile(Data() / "00000000.wrn" / "COUNTRY.DBF"), spoiled_);
+    QCOMPARE(test::ReadFile(program_->Data() / "00000000.wrn" / "COUNTRY.DBF"), spoiled_);
   }
 
   void restoresAChosenArchiveAtStart() {
     FillAndDamage(false);
-    const fs::path archive = dir_->path() / "mine.zip";
+    const fs::path archive = program_->path() / "mine.zip";
     QVERIFY(fs::exists(archive));
     Choose("rbtRestore");
     WhenShown<QFileDialog>([archive](QFileDialog* dialog) {
@@ -137,7 +119,7 @@ class EmergencyTest : public QObject {
     });
     QVERIFY(RunStartupEmergencyDialog(kOpenReadError));
     CheckOpenedWith({"Франция"}, {"Испания"});
-    QVERIFY(fs::is_directory(Data() / "00000000.wrn"));
+    QVERIFY(fs::is_directory(program_->Data() / "00000000.wrn"));
   }
 
   void repairsTheHeadersAtStart() {
@@ -145,7 +127,7 @@ class EmergencyTest : public QObject {
     Choose("rbtRepair");
     QVERIFY(RunStartupEmergencyDialog(kOpenReadError));
     CheckOpenedWith({"Франция", "Испания"}, {});
-    QCOMPARE(test::ReadFile(Data() / "00000000.wrn" / "COUNTRY.DBF"), spoiled_);
+    QCOMPARE(test::ReadFile(program_->Data() / "00000000.wrn" / "COUNTRY.DBF"), spoiled_);
   }
 
   void closeAndCancel() {
@@ -154,7 +136,7 @@ class EmergencyTest : public QObject {
     QVERIFY(!RunStartupEmergencyDialog(kOpenReadError));
     WhenShown<TfrmEmergency>([](TfrmEmergency* dialog) { dialog->reject(); });
     QVERIFY(RunStartupEmergencyDialog(kOpenReadError));  // on to the main window as it is
-    QVERIFY(!fs::exists(Data() / "00000000.wrn"));
+    QVERIFY(!fs::exists(program_->Data() / "00000000.wrn"));
   }
 
   void repairsWhileTheMainWindowIsOpen() {
@@ -169,16 +151,13 @@ class EmergencyTest : public QObject {
     QVERIFY(ShowEmergencyWhileRunning());
     QVERIFY(!other.isVisible());  // the other windows are closed first
     QTRY_VERIFY(refreshed == 1);  // the choice runs from the main window's queue
-    QVERIFY(fs::is_directory(Data() / "00000000.wrn"));
-    QVERIFY(modules_->find.FindTable("COUNTRY")->Active());
+    QVERIFY(fs::is_directory(program_->Data() / "00000000.wrn"));
+    QVERIFY(program_->modules().find.FindTable("COUNTRY")->Active());
   }
 
  private:
-  fs::path Data() const { return dir_->path() / "DATA"; }
-  fs::path Backups() const { return dir_->path() / "Backup"; }
-
   void AddCountry(const std::string& name) {
-    test::DataFolder::AddRow(*modules_->find.FindTable("COUNTRY"), {{"FNAME", Value(name)}});
+    test::DataFolder::AddRow(*program_->modules().find.FindTable("COUNTRY"), {{"FNAME", Value(name)}});
   }
 
   // A database with "Франция", saved (an autosave or a chosen archive),
@@ -192,27 +171,25 @@ class EmergencyTest : public QObject {
       QVERIFY(Autosave());
       QCOMPARE(OpenDatabase(), int(kOpenOk));
     } else {
-      QCOMPARE(BackupDatabase(dir_->path() / "mine.zip"), int(kOpenOk));
+      QCOMPARE(BackupDatabase(program_->path() / "mine.zip"), int(kOpenOk));
     }
     AddCountry("Испания");
     CloseDatabase();
-    SpoilHeader(Data() / "COUNTRY.DBF");
-    spoiled_ = test::ReadFile(Data() / "COUNTRY.DBF");
+    SpoilHeader(program_->Data() / "COUNTRY.DBF");
+    spoiled_ = test::ReadFile(program_->Data() / "COUNTRY.DBF");
     QCOMPARE(OpenDatabase(), int(kOpenReadError));
   }
 
   void CheckOpenedWith(const std::vector<std::string>& present,
                        const std::vector<std::string>& absent) {
-    TCBDataSet& country = *modules_->find.FindTable("COUNTRY");
+    TCBDataSet& country = *program_->modules().find.FindTable("COUNTRY");
     QVERIFY(country.Active());
     country.SetIndexName("INAME");
     for (const std::string& name : present) QVERIFY2(country.FindKey(RuUpper(name)), name.c_str());
     for (const std::string& name : absent) QVERIFY2(!country.FindKey(RuUpper(name)), name.c_str());
   }
 
-  std::unique_ptr<test::TempDir> dir_;
-  std::unique_ptr<TDataModules> modules_;
-  ScriptedUI ui_;
+  std::unique_ptr<test::ProgramFolder> program_;
   std::string spoiled_;
 };
 

@@ -20,6 +20,7 @@
 #include "storage/datamodules.h"
 #include "storage/engine/codes.h"
 #include "support/data/datafolder.h"
+#include "support/programfolder.h"
 #include "support/tempdir.h"
 
 namespace ks {
@@ -29,28 +30,8 @@ class FailureReportTest : public QObject {
   Q_OBJECT
 
  private slots:
-  void init() {
-    dir_ = std::make_unique<test::TempDir>();
-    RegisterProgram();
-    Settings().Clear();
-    App() = AppState{};
-    App().program_folder = dir_->path();
-    Set(keys::kDatabasePath, Data().string());
-    Set(keys::kBackupPath, (dir_->path() / "Backup").string());
-    modules_ = std::make_unique<TDataModules>();
-    SetDataModules(modules_.get());
-    ui_ = ScriptedUI{};
-    SetUI(&ui_);
-    InstallServiceHooks();
-  }
-  void cleanup() {
-    CloseDatabase();
-    Hooks() = {};
-    SetDataModules(nullptr);
-    modules_.reset();
-    SetUI(nullptr);
-    dir_.reset();
-  }
+  void init() { program_ = std::make_unique<test::ProgramFolder>(); }
+  void cleanup() { program_.reset(); }
 
   void eachFailureShowsItsText() {
     const struct {
@@ -69,13 +50,13 @@ class FailureReportTest : public QObject {
         {std::make_exception_ptr(42), "Неизвестная ошибка"},
     };
     for (const auto& c : kCases) {
-      ui_.shown.clear();
+      program_->ui.shown.clear();
       ReportFailure(c.failure);
       if (!c.shown) {
-        QVERIFY(ui_.shown.empty());
+        QVERIFY(program_->ui.shown.empty());
       } else {
-        QCOMPARE(ui_.shown.size(), size_t(1));
-        QCOMPARE(QString::fromStdString(ui_.shown[0].text), QString::fromUtf8(c.shown));
+        QCOMPARE(program_->ui.shown.size(), size_t(1));
+        QCOMPARE(QString::fromStdString(program_->ui.shown[0].text), QString::fromUtf8(c.shown));
       }
     }
   }
@@ -83,12 +64,12 @@ class FailureReportTest : public QObject {
   void runGuardedReportsAndSaysItFailed() {
     QVERIFY(RunGuarded([] {}));
     QVERIFY(!RunGuarded([] { throw EReadOnly(); }));
-    QVERIFY(ui_.WasShown("Данные доступны только для чтения"));
+    QVERIFY(program_->ui.WasShown("Данные доступны только для чтения"));
   }
 
   void damagedTableAtAnEditorsOkOpensTheDamageDialog() {
     QCOMPARE(OpenDatabase(), int(kOpenOk));
-    TCBDataSet& country = *modules_->find.FindTable("COUNTRY");
+    TCBDataSet& country = *program_->modules().find.FindTable("COUNTRY");
     for (const char* name : {"Франция", "Испания", "Италия"})
       test::DataFolder::AddRow(country, {{"FNAME", Value(name)}});
     TfrmMain window(Kinds(), {});
@@ -99,7 +80,7 @@ class FailureReportTest : public QObject {
     TfrmDictName editor(country, &window);
     editor.show();
     // Another program (or a failing disk) cuts the edited row off the table.
-    fs::resize_file(Data() / "COUNTRY.DBF", fs::file_size(Data() / "COUNTRY.DBF") - 40);
+    fs::resize_file(program_->Data() / "COUNTRY.DBF", fs::file_size(program_->Data() / "COUNTRY.DBF") - 40);
 
     bool damage_dialog = false;
     QTimer::singleShot(10, [&damage_dialog] {
@@ -111,15 +92,11 @@ class FailureReportTest : public QObject {
     editor.findChild<QLineEdit*>("edtName")->setText(QStringLiteral("Германия"));
     editor.accept();
     QVERIFY(damage_dialog);
-    QVERIFY(ui_.shown.empty());  // not a plain box
+    QVERIFY(program_->ui.shown.empty());  // not a plain box
   }
 
  private:
-  fs::path Data() const { return dir_->path() / "DATA"; }
-
-  std::unique_ptr<test::TempDir> dir_;
-  std::unique_ptr<TDataModules> modules_;
-  ScriptedUI ui_;
+  std::unique_ptr<test::ProgramFolder> program_;
 };
 
 }  // namespace ks
