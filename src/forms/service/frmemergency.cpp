@@ -12,6 +12,7 @@
 #include "service/backup.h"
 #include "shell/appstate.h"
 #include "shell/database.h"
+#include "storage/folderops.h"
 #include "ui_frmemergency.h"
 #include "forms/widgets/qtconv.h"
 
@@ -56,6 +57,7 @@ TfrmEmergency::TfrmEmergency(const std::optional<AutosaveInfo>& newest, const st
                              QWidget* parent)
     : QDialog(parent), ui_(std::make_unique<Ui::TfrmEmergency>()) {
   ui_->setupUi(this);
+  ui_->lblDamage->hide();
   ui_->rbtGoWeb->setText(ui_->rbtGoWeb->text() + Q(web_page));
   if (newest) {
     ui_->rbtRestoreLast->setText(ui_->rbtRestoreLast->text() + " " + Q(DateToDMY(newest->date)));
@@ -77,8 +79,17 @@ int TfrmEmergency::Choice() const {
   return kEmergencyCancel;
 }
 
+void TfrmEmergency::ShowDamage(const std::vector<std::string>& damage) {
+  QStringList lines;
+  for (const std::string& line : damage) lines << Q(line);
+  ui_->lblDamage->setText(lines.join(QLatin1Char('\n')));
+  ui_->lblDamage->setVisible(!lines.isEmpty());
+}
+
 int TfrmEmergency::Ask(const std::optional<AutosaveInfo>& newest, QWidget* parent) {
   TfrmEmergency dialog(newest, SupportWebPage(), parent);
+  // What is damaged, file by file, with the cause.
+  dialog.ShowDamage(TableDamage(App().DatabaseFolder()));
   return dialog.exec() == QDialog::Accepted ? dialog.Choice() : kEmergencyCancel;
 }
 

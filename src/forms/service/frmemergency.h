@@ -8,6 +8,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "service/autosave.h"
 #include "shell/emergency.h"
@@ -27,6 +28,8 @@ class TfrmEmergency : public QDialog {
   TfrmEmergency(const std::optional<AutosaveInfo>& newest, const std::string& web_page,
                 QWidget* parent = nullptr);
   ~TfrmEmergency() override;
+  // Lists the damaged files with their causes above the choices.
+  void ShowDamage(const std::vector<std::string>& damage);
   // The number of the first selected choice (1 to 6).
   int Choice() const;
 

@@ -74,7 +74,7 @@ class EmergencyTest : public QObject {
     TfrmEmergency none(std::nullopt, "https://help.example/faq");
     QCOMPARE(none.windowTitle(), QString("Ошибка"));
     QCOMPARE(none.findChild<QLabel*>("lblText")->text(),
-             QString("Внимание, обнаружено повреждение данных, выберите  один из возможных "
+             QString("Внимание, обнаружено повреждение данных, выберите один из возможных "
                      "вариантов продолжения работы"));
     const std::pair<const char*, const char*> captions[] = {
         {"rbtRestoreLast", "Восстановить последнюю автоматически сохраненную копию от"},
@@ -124,10 +124,16 @@ class EmergencyTest : public QObject {
 
   void repairsTheHeadersAtStart() {
     FillAndDamage(false);
+    QString damage;  // what the dialog names above its choices
+    WhenShown<TfrmEmergency>([&damage](TfrmEmergency* dialog) {
+      if (auto* label = dialog->findChild<QLabel*>("lblDamage"); label && label->isVisibleTo(dialog))
+        damage = label->text();
+    });
     Choose("rbtRepair");
     QVERIFY(RunStartupEmergencyDialog(kOpenReadError));
     CheckOpenedWith({"Франция", "Испания"}, {});
     QCOMPARE(test::ReadFile(program_->Data() / "00000000.wrn" / "COUNTRY.DBF"), spoiled_);
+    QVERIFY2(damage.contains("COUNTRY.DBF", Qt::CaseInsensitive), qPrintable(damage));
   }
 
   void closeAndCancel() {
