@@ -258,9 +258,11 @@ TEST_F(RestoreTest, ATableOfOtherFieldsIsRefusedBeforeAnythingIsReplaced) {
   }
   CloseDatabase();
   auto after = test::FolderFiles(Data());
-  for (const auto& [name, bytes] : before)
-    if (RuUpper(fs::path(name).extension().string()) != ".CDX")
+  for (const auto& [name, bytes] : before) {
+    if (RuUpper(fs::path(name).extension().string()) != ".CDX") {
       EXPECT_EQ(after[name], bytes) << name;
+    }
+  }
   EXPECT_FALSE(fs::exists(Data() / "restore.tmp"));
   EXPECT_FALSE(SwapPending(Data()));
 }
