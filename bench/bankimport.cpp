@@ -9,11 +9,11 @@
 #include <filesystem>
 #include <string>
 
+#include "scratchdir.h"
 #include "service/bankimport.h"
 #include "storage/cbdataset.h"
 #include "storage/schemalayout.h"
 #include "storage/upgrade.h"
-#include "scratchdir.h"
 
 namespace {
 
@@ -30,7 +30,8 @@ std::string Ed807(int variant) {
     xml += std::string("<BICDirectoryEntry BIC=\"") + bic + "\"><ParticipantInfo NameP=\"Банк " +
            std::to_string(i + variant) +
            "\" Rgn=\"45\" Ind=\"117312\" Tnp=\"г\" Nnp=\"Москва\" Adr=\"ул. Тверская, 1\"/>"
-           "<Accounts Account=\"301018104000" + std::to_string(10000000 + i) +
+           "<Accounts Account=\"301018104000" +
+           std::to_string(10000000 + i) +
            "\" RegulationAccountType=\"CRSA\" AccountStatus=\"ACAC\"/></BICDirectoryEntry>";
   }
   return xml + "</ED807>";

@@ -6,11 +6,11 @@
 #include <QTemporaryDir>
 
 #include "base/date.h"
-#include "render/qttextmeasurer.h"
-#include "render/reportfiles.h"
 #include "printing/report/prepare.h"
 #include "printing/report/standardfunctions.h"
 #include "printing/report/templateparser.h"
+#include "render/qttextmeasurer.h"
+#include "render/reportfiles.h"
 
 namespace {
 
@@ -19,8 +19,7 @@ using namespace ks;
 constexpr size_t kPages = 50;
 
 struct Fixture {
-  report::ReportTemplate tpl =
-      report::LoadReportTemplate(KS_SOURCE_DIR "/tests/printing/data/r0Ad0001.ksr");
+  report::ReportTemplate tpl = report::LoadReportTemplate(KS_SOURCE_DIR "/tests/printing/data/r0Ad0001.ksr");
   report::FunctionRegistry functions;
   report::ReportVariables variables;
   report::MemoryDataset rows{{"FIRM", "FIRM_NAME", "FDATE", "STRNUM", "PARTNER_NAME", "FSUM"}};
@@ -47,8 +46,8 @@ struct Fixture {
     std::string partner = "ООО «Получатель " + std::to_string(i % 97) + "»";
     if (i % 7 == 0) partner += ", счет 40702810900000012345 в ПАО «Банк», г. Москва, ул. Длинная, д. 1";
     rows.Append({Value(1000 + firm), Value("Плательщик " + std::to_string(firm)),
-                 Value::Date(EncodeDate(2024, 1, 1) + i % 360), Value(std::to_string(i + 1)),
-                 Value(partner), Value(1000.0 + i * 3.25)});
+                 Value::Date(EncodeDate(2024, 1, 1) + i % 360), Value(std::to_string(i + 1)), Value(partner),
+                 Value(1000.0 + i * 3.25)});
   }
 
   report::PreparedReport Prepare() { return report::PrepareReport(tpl, input); }

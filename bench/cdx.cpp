@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "storage/engine/cdx.h"
 #include "scratchdir.h"
+#include "storage/engine/cdx.h"
 
 namespace {
 
@@ -116,12 +116,13 @@ sqlite3* NewDatabase(const char* name) {
   std::filesystem::remove(path);
   sqlite3* db = nullptr;
   sqlite3_open(path.c_str(), &db);
-  sqlite3_exec(db, "PRAGMA synchronous=OFF; PRAGMA journal_mode=OFF; CREATE TABLE t(k TEXT, r INTEGER);", nullptr,
-               nullptr, nullptr);
+  sqlite3_exec(db, "PRAGMA synchronous=OFF; PRAGMA journal_mode=OFF; CREATE TABLE t(k TEXT, r INTEGER);",
+               nullptr, nullptr, nullptr);
   return db;
 }
 
-void InsertRows(sqlite3* db, const std::vector<std::pair<std::string, uint32_t>>& entries, bool transaction_each) {
+void InsertRows(sqlite3* db, const std::vector<std::pair<std::string, uint32_t>>& entries,
+                bool transaction_each) {
   sqlite3_stmt* insert = nullptr;
   sqlite3_prepare_v2(db, "INSERT INTO t VALUES(?, ?)", -1, &insert, nullptr);
   if (!transaction_each) sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);

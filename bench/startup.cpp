@@ -111,7 +111,8 @@ void StoreDocuments(const fs::path& folder, int count) {
 
 void Report(const char* what, double ours, double reference) {
   std::printf("%-34s %7.0f ms  reference %5.0f ms  ratio %.2f  goal %.0f ms: %s\n", what, ours * 1000,
-              reference * 1000, ours / reference, kGoalSeconds * 1000, ours <= kGoalSeconds ? "met" : "NOT met");
+              reference * 1000, ours / reference, kGoalSeconds * 1000,
+              ours <= kGoalSeconds ? "met" : "NOT met");
 }
 
 }  // namespace

@@ -26,11 +26,11 @@
 #include "base/errors.h"
 #include "base/keytext.h"
 #include "base/rucase.h"
+#include "scratchdir.h"
 #include "storage/cbdataset.h"
 #include "storage/engine/cdx.h"
 #include "storage/schema.h"
 #include "storage/schemalayout.h"
-#include "scratchdir.h"
 
 namespace {
 
@@ -193,8 +193,8 @@ Figures RunEngine(const std::filesystem::path& folder, int count, const std::vec
     ++f.rows;
   }
   f.append = start.Per(size_t(f.rows));
-  std::printf("  engine files: DOC.DBF %.1f MB, DOC.CDX %.1f MB, DOC.FPT %.1f MB\n", FileMb(folder / "DOC.DBF"),
-              FileMb(folder / "DOC.CDX"), FileMb(folder / "DOC.FPT"));
+  std::printf("  engine files: DOC.DBF %.1f MB, DOC.CDX %.1f MB, DOC.FPT %.1f MB\n",
+              FileMb(folder / "DOC.DBF"), FileMb(folder / "DOC.CDX"), FileMb(folder / "DOC.FPT"));
 
   ds.SetIndexName("IPRIMARY");
   size_t found = 0, bytes = 0;
@@ -293,11 +293,12 @@ Figures RunSqlite(const std::filesystem::path& folder, int count, const std::vec
   Figures f;
 
   sqlite3_stmt* insert = nullptr;
-  sqlite3_prepare_v2(db,
-                     "INSERT INTO doc(uid, ftype, fdate, intnum, strnum, firm, partner, fsum, rate, nsp, usensp,"
-                     " fcomplex, currid, bycurr, peopleid, folder, findent, fversion)"
-                     " VALUES(?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,1)",
-                     -1, &insert, nullptr);
+  sqlite3_prepare_v2(
+      db,
+      "INSERT INTO doc(uid, ftype, fdate, intnum, strnum, firm, partner, fsum, rate, nsp, usensp,"
+      " fcomplex, currid, bycurr, peopleid, folder, findent, fversion)"
+      " VALUES(?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,1)",
+      -1, &insert, nullptr);
   Timer start;
   Exec(db, "BEGIN");
   for (int i = 0; i < count; ++i) {
@@ -372,8 +373,9 @@ Figures RunSqlite(const std::filesystem::path& folder, int count, const std::vec
 
 void Print(const char* what, Rate ours, Rate theirs, double goal) {
   const double ratio = ours.wall / theirs.wall;
-  std::printf("  %-24s %10.0f %10.0f %7.2f   %10.0f %10.0f %7.2f   (goal %.1f: %s)\n", what, ours.wall, theirs.wall,
-              ratio, ours.cpu, theirs.cpu, ours.cpu / theirs.cpu, goal, ratio >= goal ? "met" : "MISSED");
+  std::printf("  %-24s %10.0f %10.0f %7.2f   %10.0f %10.0f %7.2f   (goal %.1f: %s)\n", what, ours.wall,
+              theirs.wall, ratio, ours.cpu, theirs.cpu, ours.cpu / theirs.cpu, goal,
+              ratio >= goal ? "met" : "MISSED");
 }
 
 void PrintOne(const char* what, Rate rate) {
@@ -386,9 +388,12 @@ int main(int argc, char** argv) {
   int count = 100000;
   bool engine_only = false, sqlite_only = false;
   for (int i = 1; i < argc; ++i) {
-    if (std::strcmp(argv[i], "--engine-only") == 0) engine_only = true;
-    else if (std::strcmp(argv[i], "--sqlite-only") == 0) sqlite_only = true;
-    else count = std::atoi(argv[i]);
+    if (std::strcmp(argv[i], "--engine-only") == 0)
+      engine_only = true;
+    else if (std::strcmp(argv[i], "--sqlite-only") == 0)
+      sqlite_only = true;
+    else
+      count = std::atoi(argv[i]);
   }
   if (count <= 0) count = 100000;
   std::mt19937 rng(7);
@@ -396,8 +401,9 @@ int main(int argc, char** argv) {
   for (int i = 0; i < kSeeks; ++i) seeks.push_back(1000 + int(rng() % uint32_t(count)));
   const ScratchDir scratch;
 
-  std::printf("Document table: %d rows of 18 fields with a memo and 26 tags; %d seeks by IPRIMARY; a scan by %s\n",
-              count, kSeeks, kScanTag);
+  std::printf(
+      "Document table: %d rows of 18 fields with a memo and 26 tags; %d seeks by IPRIMARY; a scan by %s\n",
+      count, kSeeks, kScanTag);
   if (sqlite_only) {
     const Figures theirs = RunSqlite(scratch.path, count, seeks);
     std::printf("  SQLite: peak memory of the process %ld MB\n", theirs.rss_mb);

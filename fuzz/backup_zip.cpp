@@ -9,8 +9,8 @@
 
 #include "base/errors.h"
 #include "base/userinterface.h"
-#include "service/backup.h"
 #include "scratch.h"
+#include "service/backup.h"
 
 namespace {
 
@@ -37,7 +37,6 @@ class SilentUI : public ks::IUserInterface {
     return std::make_unique<NoProgress>();
   }
 };
-
 
 }  // namespace
 

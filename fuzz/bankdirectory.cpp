@@ -11,9 +11,9 @@
 #include "base/codepage.h"
 #include "base/errors.h"
 #include "base/keytext.h"
+#include "scratch.h"
 #include "service/bankimport.h"
 #include "storage/schema.h"
-#include "scratch.h"
 
 namespace {
 

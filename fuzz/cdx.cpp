@@ -5,8 +5,8 @@
 #include <cstdint>
 #include <string>
 
-#include "storage/engine/cdx.h"
 #include "scratch.h"
+#include "storage/engine/cdx.h"
 
 namespace {
 
@@ -20,7 +20,8 @@ void Exercise(CdxIndex& index, const uint8_t* data, size_t size) {
     CdxPosition pos;
     for (bool ok = tag->First(pos); ok;) ok = tag->Next(pos);
     for (bool ok = tag->Last(pos); ok;) ok = tag->Prev(pos);
-    for (const std::string& key : {std::string(), std::string("A"), std::string("\xFF"), probe}) tag->Seek(key, pos);
+    for (const std::string& key : {std::string(), std::string("A"), std::string("\xFF"), probe})
+      tag->Seek(key, pos);
     tag->CheckAndList();
   }
   index.BeginWrite();

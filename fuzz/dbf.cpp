@@ -9,10 +9,10 @@
 #include <string>
 
 #include "base/errors.h"
+#include "scratch.h"
 #include "storage/cbfield.h"
 #include "storage/engine/fpt.h"
 #include "storage/engine/table.h"
-#include "scratch.h"
 
 namespace {
 
@@ -27,8 +27,10 @@ void ReadFields(Table& t) {
   for (size_t i = 0; i < t.fields().size(); ++i) {
     const DbfField& f = t.fields()[i];
     try {
-      if (f.type == 'M') t.MemoBytes(int(i));
-      else ks::ReadFieldText(t.FieldBytes(int(i)), f.type, f.decimals);
+      if (f.type == 'M')
+        t.MemoBytes(int(i));
+      else
+        ks::ReadFieldText(t.FieldBytes(int(i)), f.type, f.decimals);
     } catch (const ks::Exception&) {
       // A damaged value or memo pointer: reported, the walk goes on.
     }

@@ -26,8 +26,8 @@ struct Field {
 
 // C(10) N(11) D(8) L(1) N(19,6) M(4) I(4) C(30): 88 bytes with the flag.
 constexpr Field kFields[] = {
-    {"NAME", 'C', 1, 10}, {"UID", 'N', 11, 11},  {"FDATE", 'D', 22, 8}, {"FSELF", 'L', 30, 1},
-    {"PRICE", 'N', 31, 19}, {"MEMO", 'M', 50, 4}, {"BIN", 'I', 54, 4},  {"NOTE", 'C', 58, 30},
+    {"NAME", 'C', 1, 10},   {"UID", 'N', 11, 11}, {"FDATE", 'D', 22, 8}, {"FSELF", 'L', 30, 1},
+    {"PRICE", 'N', 31, 19}, {"MEMO", 'M', 50, 4}, {"BIN", 'I', 54, 4},   {"NOTE", 'C', 58, 30},
 };
 constexpr int kRecordWidth = 88;
 
@@ -44,8 +44,10 @@ class FuzzSchema : public ks::engine::IExprSchema {
  public:
   std::optional<FieldRef> Resolve(std::string_view alias, std::string_view field) const override {
     int source = 0;
-    if (Same(alias, "B")) source = 1;
-    else if (!alias.empty()) return std::nullopt;
+    if (Same(alias, "B"))
+      source = 1;
+    else if (!alias.empty())
+      return std::nullopt;
     for (const Field& f : kFields)
       if (Same(field, f.name)) return FieldRef{source, f.type, f.offset, f.width, f.type == 'N' ? 6 : 0};
     return std::nullopt;

@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "base/errors.h"
-#include "storage/engine/fpt.h"
 #include "scratch.h"
+#include "storage/engine/fpt.h"
 
 namespace {
 
@@ -20,7 +20,8 @@ using namespace ks::engine;
 std::vector<uint32_t> Pointers(const uint8_t* data, size_t size) {
   std::vector<uint32_t> out = {0, 1, 8, 9, 10};
   for (size_t i = 0; i + 4 <= size && i < 64; i += 4)
-    out.push_back(uint32_t{data[i]} << 24 | uint32_t{data[i + 1]} << 16 | uint32_t{data[i + 2]} << 8 | data[i + 3]);
+    out.push_back(uint32_t{data[i]} << 24 | uint32_t{data[i + 1]} << 16 | uint32_t{data[i + 2]} << 8 |
+                  data[i + 3]);
   return out;
 }
 

@@ -7,8 +7,8 @@
 #include "printing/report/dataset.h"
 #include "printing/report/prepare.h"
 #include "printing/report/standardfunctions.h"
-#include "printing/templatelist.h"
 #include "printing/report/templateparser.h"
+#include "printing/templatelist.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   using namespace ks::report;
@@ -29,8 +29,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   ReportVariables variables;
   variables.Set("Номер", ks::Value("15"));
   MemoryDataset master({"NAME", "SUM", "FIRM"});
-  for (int i = 0; i < 4; ++i)
-    master.Append({ks::Value("Строка"), ks::Value(i * 2.5), ks::Value(i / 2)});
+  for (int i = 0; i < 4; ++i) master.Append({ks::Value("Строка"), ks::Value(i * 2.5), ks::Value(i / 2)});
   PrepareInput input;
   input.variables = &variables;
   input.functions = &functions;

@@ -5,42 +5,42 @@
 // sequence writes the settings once.
 #include <QApplication>
 #include <QIcon>
-#include <QTabWidget>
 #include <QLibraryInfo>
+#include <QMessageBox>
+#include <QTabWidget>
 #include <QTimer>
 #include <QTranslator>
-#include <QMessageBox>
 
 #include "base/errors.h"
 #include "base/settings.h"
 #include "base/userinterface.h"
 #include "documents/kinds.h"
 #include "forms/dictionaries/dicteditorsqt.h"
-#include "forms/printing/dictprintrun.h"
 #include "forms/dictionaries/dictsheets.h"
-#include "forms/main/frmabout.h"
-#include "forms/service/frmemergency.h"
 #include "forms/dictionaries/frmlinklist.h"
 #include "forms/kinds/docviews.h"
+#include "forms/main/frmabout.h"
 #include "forms/main/frmmain.h"
-#include "forms/widgets/frmsavequestion.h"
-#include "frames/framecontext.h"
-#include "frames/frameregistry.h"
+#include "forms/printing/dictprintrun.h"
 #include "forms/printing/qtreportbackend.h"
+#include "forms/service/frmemergency.h"
+#include "forms/service/servicecommands.h"
+#include "forms/widgets/frmsavequestion.h"
 #include "forms/widgets/guarded.h"
 #include "forms/widgets/qtui.h"
-#include "render/reportsetup.h"
-#include "forms/service/servicecommands.h"
+#include "frames/framecontext.h"
+#include "frames/frameregistry.h"
+#include "printing/report/standardfunctions.h"
 #include "printing/reportdevice.h"
 #include "printing/reportmodule.h"
-#include "printing/report/standardfunctions.h"
+#include "render/reportsetup.h"
 #include "shell/appstate.h"
 #include "shell/commandline.h"
 #include "shell/database.h"
 #include "shell/dataservice.h"
-#include "shell/registration.h"
 #include "shell/loadsettings.h"
 #include "shell/programfolder.h"
+#include "shell/registration.h"
 #include "storage/cbdataset.h"
 #include "storage/datamodules.h"
 
@@ -75,7 +75,8 @@ int main(int argc, char** argv) {
 
   Application app(argc, argv);
   QIcon icon;
-  for (int size : {16, 32, 48, 64, 128, 256}) icon.addFile(QStringLiteral(":/icons/dokumentor-%1.png").arg(size));
+  for (int size : {16, 32, 48, 64, 128, 256})
+    icon.addFile(QStringLiteral(":/icons/dokumentor-%1.png").arg(size));
   QApplication::setWindowIcon(icon);
   QGuiApplication::setDesktopFileName(QStringLiteral("dokumentor"));
   // Qt's own dialogs (file choosers, message boxes) and every calendar,
@@ -158,7 +159,8 @@ int main(int argc, char** argv) {
   report_backend.SetParentWindow(&window);
   window.show();
   // A first start: the own firm comes before any document.
-  if (TCBDataSet* firms = modules.find.FindTable("FIRM"); firms && firms->Active() && firms->RecordCount() == 0)
+  if (TCBDataSet* firms = modules.find.FindTable("FIRM");
+      firms && firms->Active() && firms->RecordCount() == 0)
     window.ShowFirstSteps();
   // The start-up benchmark times the start to a shown window.
   if (qEnvironmentVariableIsSet("KS_QUIT_WHEN_SHOWN")) QTimer::singleShot(0, &app, &QCoreApplication::quit);

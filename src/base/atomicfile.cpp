@@ -19,8 +19,7 @@ AtomicFileWriter::AtomicFileWriter(std::filesystem::path target) : target_(std::
   temp_ = target_;
   temp_ += ".tmp-" + std::to_string(::getpid());
   fd_ = ::open(temp_.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-  if (fd_ < 0)
-    throw Exception("Невозможно создать файл " + temp_.string() + ": " + ErrnoText());
+  if (fd_ < 0) throw Exception("Невозможно создать файл " + temp_.string() + ": " + ErrnoText());
 }
 
 AtomicFileWriter::~AtomicFileWriter() {

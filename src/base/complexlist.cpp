@@ -39,16 +39,17 @@ std::string ComplexList::Raw(std::string_view name) const {
 void ComplexList::SetRaw(std::string_view name, std::string_view raw) {
   if (name.empty() || name.find('=') != std::string_view::npos || HasLineBreak(name))
     throw Exception("Недопустимое имя значения документа: \"" + std::string(name) + "\"");
-  if (HasLineBreak(raw))
-    throw Exception("Значение \"" + std::string(name) + "\" содержит перевод строки");
+  if (HasLineBreak(raw)) throw Exception("Значение \"" + std::string(name) + "\" содержит перевод строки");
   const int i = IndexOfName(name);
   if (raw.empty()) {
     if (i >= 0) lines_.erase(lines_.begin() + i);
     return;
   }
   std::string line = std::string(name) + "=" + std::string(raw);
-  if (i >= 0) lines_[i] = std::move(line);
-  else lines_.push_back(std::move(line));
+  if (i >= 0)
+    lines_[i] = std::move(line);
+  else
+    lines_.push_back(std::move(line));
 }
 
 void ComplexList::RemoveIf(const std::function<bool(std::string_view name)>& pred) {
@@ -59,9 +60,7 @@ void ComplexList::RemoveIf(const std::function<bool(std::string_view name)>& pre
 }
 
 int32_t ComplexList::ComplexInt(std::string_view name) const { return RawToInt(Raw(name)); }
-void ComplexList::SetComplexInt(std::string_view name, int32_t value) {
-  SetRaw(name, IntToRaw(value));
-}
+void ComplexList::SetComplexInt(std::string_view name, int32_t value) { SetRaw(name, IntToRaw(value)); }
 
 std::string ComplexList::ComplexStr(std::string_view name) const { return RawToStr(Raw(name)); }
 void ComplexList::SetComplexStr(std::string_view name, std::string_view value) {
@@ -69,19 +68,13 @@ void ComplexList::SetComplexStr(std::string_view name, std::string_view value) {
 }
 
 double ComplexList::ComplexFloat(std::string_view name) const { return RawToFloat(Raw(name)); }
-void ComplexList::SetComplexFloat(std::string_view name, double value) {
-  SetRaw(name, FloatToRaw(value));
-}
+void ComplexList::SetComplexFloat(std::string_view name, double value) { SetRaw(name, FloatToRaw(value)); }
 
 double ComplexList::ComplexDate(std::string_view name) const { return RawToDate(Raw(name)); }
-void ComplexList::SetComplexDate(std::string_view name, double serial) {
-  SetRaw(name, DateToRaw(serial));
-}
+void ComplexList::SetComplexDate(std::string_view name, double serial) { SetRaw(name, DateToRaw(serial)); }
 
 bool ComplexList::ComplexBool(std::string_view name) const { return RawToBool(Raw(name)); }
-void ComplexList::SetComplexBool(std::string_view name, bool value) {
-  SetRaw(name, BoolToRaw(value));
-}
+void ComplexList::SetComplexBool(std::string_view name, bool value) { SetRaw(name, BoolToRaw(value)); }
 
 Value ComplexList::ComplexValue(std::string_view name) const { return RawToVar(Raw(name)); }
 void ComplexList::SetComplexValue(std::string_view name, const Value& value) {

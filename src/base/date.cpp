@@ -53,8 +53,7 @@ int DaysInMonth(int year, int month) {
 }
 
 std::optional<int> TryEncodeDate(int year, int month, int day) {
-  if (year < 1 || year > 9999 || month < 1 || month > 12 || day < 1 ||
-      day > DaysInMonth(year, month))
+  if (year < 1 || year > 9999 || month < 1 || month > 12 || day < 1 || day > DaysInMonth(year, month))
     return std::nullopt;
   return static_cast<int>(DaysFromCivil(year, month, day) - kEpoch);
 }
@@ -88,8 +87,8 @@ std::optional<int> ParseDMY(std::string_view text) {
   if (p2 == std::string_view::npos) return std::nullopt;
   int d, m, y;
   const std::string_view ys = text.substr(p2 + 1);
-  if (!ReadInt(text.substr(0, p1), d) || !ReadInt(text.substr(p1 + 1, p2 - p1 - 1), m) ||
-      !ReadInt(ys, y) || (ys.size() != 2 && ys.size() != 4))
+  if (!ReadInt(text.substr(0, p1), d) || !ReadInt(text.substr(p1 + 1, p2 - p1 - 1), m) || !ReadInt(ys, y) ||
+      (ys.size() != 2 && ys.size() != 4))
     return std::nullopt;
   if (ys.size() == 2) y += y < 50 ? 2000 : 1900;
   return TryEncodeDate(y, m, d);

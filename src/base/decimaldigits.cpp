@@ -11,8 +11,8 @@ DecimalDigits DecimalDigits::Of(double finite_value) {
   d.negative = finite_value < 0;
   // "d.dddddddddddddde±x": 15 significant digits, correctly rounded.
   char buf[48];
-  const auto r = std::to_chars(buf, buf + sizeof buf, std::fabs(finite_value),
-                               std::chars_format::scientific, kPrecision - 1);
+  const auto r = std::to_chars(buf, buf + sizeof buf, std::fabs(finite_value), std::chars_format::scientific,
+                               kPrecision - 1);
   const std::string_view text(buf, r.ptr - buf);
   const size_t e = text.find('e');
   for (char c : text.substr(0, e))

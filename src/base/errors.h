@@ -46,8 +46,7 @@ class EReadOnly : public EDatabaseError {
 // Engine errors with the engine's last error code.
 class EcbException : public EDatabaseError {
  public:
-  EcbException(const std::string& message, int code = 0)
-      : EDatabaseError(message), code_(code) {}
+  EcbException(const std::string& message, int code = 0) : EDatabaseError(message), code_(code) {}
   int code() const { return code_; }
 
  private:

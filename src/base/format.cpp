@@ -224,39 +224,42 @@ class Formatter {
     const auto significant = [prec] { return prec < 0 ? 15 : std::clamp(prec, 1, kMaxFloatPrecision); };
     const auto decimals = [prec] { return prec < 0 ? 2 : std::min(prec, kMaxFloatPrecision); };
     switch (type) {
-      case 'd': case 'D': {
+      case 'd':
+      case 'D': {
         const int64_t v = IntegerArg();
         const uint64_t magnitude = v < 0 ? 0 - static_cast<uint64_t>(v) : static_cast<uint64_t>(v);
         return (v < 0 ? "-" : "") + ZeroPadded(std::to_string(magnitude), prec);
       }
-      case 'u': case 'U':
-        return ZeroPadded(std::to_string(AsUnsigned(IntegerArg())), prec);
-      case 'x': case 'X':
-        return HexText(AsUnsigned(IntegerArg()), prec);
-      case 'p': case 'P': {
+      case 'u':
+      case 'U': return ZeroPadded(std::to_string(AsUnsigned(IntegerArg())), prec);
+      case 'x':
+      case 'X': return HexText(AsUnsigned(IntegerArg()), prec);
+      case 'p':
+      case 'P': {
         const int64_t v = IntegerArg();
         return HexText(AsUnsigned(v), Fits32Bits(v) ? 8 : 16);
       }
-      case 'e': case 'E':
-        return ExponentText(NumberArg(), significant(), settings_);
-      case 'f': case 'F':
-        return FixedText(NumberArg(), decimals(), "", settings_);
-      case 'g': case 'G':
-        return GeneralText(NumberArg(), significant(), settings_);
-      case 'n': case 'N':
-        return FixedText(NumberArg(), decimals(), settings_.thousand_separator, settings_);
-      case 'm': case 'M':
+      case 'e':
+      case 'E': return ExponentText(NumberArg(), significant(), settings_);
+      case 'f':
+      case 'F': return FixedText(NumberArg(), decimals(), "", settings_);
+      case 'g':
+      case 'G': return GeneralText(NumberArg(), significant(), settings_);
+      case 'n':
+      case 'N': return FixedText(NumberArg(), decimals(), settings_.thousand_separator, settings_);
+      case 'm':
+      case 'M':
         return FixedText(NumberArg(), decimals(), settings_.thousand_separator, settings_) +
                std::string(kMoneySuffix);
-      case 's': case 'S': {
+      case 's':
+      case 'S': {
         const Value& v = NextArg();
         const std::string text = v.type() == ValueType::Float
                                      ? FloatToStr(v.AsFloat(), settings_.decimal_separator)
                                      : v.AsString();
         return prec < 0 ? text : CutChars(text, static_cast<size_t>(prec));
       }
-      default:
-        Invalid();
+      default: Invalid();
     }
   }
 
@@ -269,8 +272,7 @@ class Formatter {
 
 }  // namespace
 
-std::string Format(std::string_view fmt, const std::vector<Value>& args,
-                   const FormatSettings& settings) {
+std::string Format(std::string_view fmt, const std::vector<Value>& args, const FormatSettings& settings) {
   return Formatter(fmt, args, settings).Run();
 }
 
@@ -278,8 +280,7 @@ std::string Format(std::string_view fmt, const std::vector<Value>& args) {
   return Format(fmt, args, SystemFormat());
 }
 
-FormatResult TryFormat(std::string_view fmt, const std::vector<Value>& args,
-                       const FormatSettings& settings) {
+FormatResult TryFormat(std::string_view fmt, const std::vector<Value>& args, const FormatSettings& settings) {
   try {
     return {true, Format(fmt, args, settings)};
   } catch (const EConvertError& e) {

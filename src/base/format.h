@@ -76,8 +76,7 @@ inline constexpr int kMaxFormatWidth = 4096;
 // wrong type, and "No argument for format '<fmt>'" when an argument is
 // missing.
 std::string Format(std::string_view fmt, const std::vector<Value>& args);
-std::string Format(std::string_view fmt, const std::vector<Value>& args,
-                   const FormatSettings& settings);
+std::string Format(std::string_view fmt, const std::vector<Value>& args, const FormatSettings& settings);
 
 // The non-throwing form: the text, or (ok false) the error message.
 struct FormatResult {
@@ -86,8 +85,7 @@ struct FormatResult {
   explicit operator bool() const { return ok; }
 };
 FormatResult TryFormat(std::string_view fmt, const std::vector<Value>& args);
-FormatResult TryFormat(std::string_view fmt, const std::vector<Value>& args,
-                       const FormatSettings& settings);
+FormatResult TryFormat(std::string_view fmt, const std::vector<Value>& args, const FormatSettings& settings);
 
 // Never throws: every picture gives some text.
 std::string FormatFloat(std::string_view picture, double value);

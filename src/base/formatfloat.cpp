@@ -17,9 +17,9 @@ struct Picture {
   enum class Kind { IntegerPlace, DecimalPlace, Point, Literal, Exponent };
   struct Item {
     Kind kind;
-    std::string text = {};   // Literal: the text; Exponent: "E" or "e"
-    bool exp_sign = false;   // Exponent: "+" shows the sign of a positive exponent
-    int exp_digits = 0;      // Exponent: minimum digits
+    std::string text = {};  // Literal: the text; Exponent: "E" or "e"
+    bool exp_sign = false;  // Exponent: "+" shows the sign of a positive exponent
+    int exp_digits = 0;     // Exponent: minimum digits
   };
 
   std::vector<Item> items;
@@ -141,9 +141,7 @@ std::string Render(const Picture& pic, const DecimalDigits& d, bool minus, int e
           for (int p = shown_integer - 1; p >= 0; --p) put_integer_digit(p);
         if (shown_decimals > 0) out += settings.decimal_separator;
         break;
-      case Picture::Kind::Literal:
-        out += item.text;
-        break;
+      case Picture::Kind::Literal: out += item.text; break;
       case Picture::Kind::Exponent: {
         out += item.text;
         if (exp10 < 0)

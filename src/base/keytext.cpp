@@ -71,9 +71,7 @@ std::string Str(double value, int width, int decimals) {
   return std::string(width - text.size(), ' ') + text;
 }
 
-std::string DTOS(std::optional<double> serial) {
-  return serial ? DateToYMD(*serial) : std::string(8, ' ');
-}
+std::string DTOS(std::optional<double> serial) { return serial ? DateToYMD(*serial) : std::string(8, ' '); }
 
 std::string KeyBytes(std::string_view utf8) {
   std::string bytes = Utf8ToCp1251Lossy(utf8);
@@ -81,8 +79,6 @@ std::string KeyBytes(std::string_view utf8) {
   return bytes;
 }
 
-std::string KeyBytes(std::string_view utf8, size_t width) {
-  return KeyBytes(PadRight(utf8, width));
-}
+std::string KeyBytes(std::string_view utf8, size_t width) { return KeyBytes(PadRight(utf8, width)); }
 
 }  // namespace ks

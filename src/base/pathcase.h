@@ -13,7 +13,7 @@
 namespace ks {
 
 struct CaseMatch {
-  std::filesystem::path path;          // the existing file, or the path as given
+  std::filesystem::path path;  // the existing file, or the path as given
   bool found = false;
   std::vector<std::filesystem::path> ambiguous;  // all candidates when several match
 };
@@ -24,7 +24,7 @@ CaseMatch ResolveIgnoringCase(const std::filesystem::path& path);
 // The entry of `folder` named `name` without regard to case; throws
 // ks::Exception naming both files when two entries differ only in case.
 // Returns folder/name (the spelling given) when none exists.
-std::filesystem::path FindInFolderIgnoringCase(const std::filesystem::path& folder,
-                                               const std::string& name, bool* exists = nullptr);
+std::filesystem::path FindInFolderIgnoringCase(const std::filesystem::path& folder, const std::string& name,
+                                               bool* exists = nullptr);
 
 }  // namespace ks

@@ -36,8 +36,10 @@ std::string StrToRaw(std::string_view text) {
   std::string raw = "C";
   raw.reserve(text.size() + 1);
   for (char c : text) {
-    if (c == '\r') c = '\x01';
-    else if (c == '\n') c = '\x02';
+    if (c == '\r')
+      c = '\x01';
+    else if (c == '\n')
+      c = '\x02';
     raw += c;
   }
   return raw;
@@ -53,8 +55,10 @@ std::string RawToStr(std::string_view raw) {
   if (raw.empty()) return text;
   text.reserve(raw.size() - 1);
   for (char c : raw.substr(1)) {
-    if (c == '\x01') c = '\r';
-    else if (c == '\x02') c = '\n';
+    if (c == '\x01')
+      c = '\r';
+    else if (c == '\x02')
+      c = '\n';
     text += c;
   }
   return text;
@@ -74,8 +78,7 @@ std::string VarToRaw(const Value& value) {
     case ValueType::Empty: return {};
     case ValueType::Integer: {
       const int64_t i = value.AsInt();
-      if (i < std::numeric_limits<int32_t>::min() || i > std::numeric_limits<int32_t>::max())
-        break;
+      if (i < std::numeric_limits<int32_t>::min() || i > std::numeric_limits<int32_t>::max()) break;
       return IntToRaw(static_cast<int32_t>(i));
     }
     case ValueType::Float: return FloatToRaw(value.AsFloat());

@@ -117,8 +117,7 @@ inline constexpr FloatKey kAutoSaveLast1{"AUTOSAVE", "LAST1", 0};
 // SUPPORT: where the damage dialog sends the user, a web page of answers
 // to frequent questions and the address for error reports. The defaults
 // are placeholders for whoever distributes the program to fill in.
-inline constexpr TextKey kSupportWebPage{"SUPPORT", "WEBPAGE", "https://dokumentor.example.org/faq",
-                                         false};
+inline constexpr TextKey kSupportWebPage{"SUPPORT", "WEBPAGE", "https://dokumentor.example.org/faq", false};
 inline constexpr TextKey kSupportMail{"SUPPORT", "MAIL", "support@dokumentor.example.org", false};
 
 // PAYWIZARD (DefPayPeriodMonth/Year, DefPayDate, DefPayDocDate default to

@@ -27,13 +27,11 @@ void SettingsImage::Parse(std::string_view text) {
     if (end == std::string_view::npos) end = text.size();
     const std::string line = Trim(text.substr(pos, end - pos));
     pos = end + 1;
-    if (end < text.size() && text[end] == '\r' && end + 1 < text.size() && text[end + 1] == '\n')
-      ++pos;
+    if (end < text.size() && text[end] == '\r' && end + 1 < text.size() && text[end + 1] == '\n') ++pos;
     if (line.empty() || line[0] == ';') continue;
     if (line.front() == '[') {
       const size_t close = line.find(']');
-      current = &FindOrAdd(Trim(line.substr(1, close == std::string::npos ? std::string::npos
-                                                                             : close - 1)));
+      current = &FindOrAdd(Trim(line.substr(1, close == std::string::npos ? std::string::npos : close - 1)));
       continue;
     }
     const size_t eq = line.find('=');
@@ -87,8 +85,7 @@ bool SettingsImage::HasKey(std::string_view section, std::string_view key) const
   return Read(section, key).has_value();
 }
 
-std::optional<std::string> SettingsImage::Read(std::string_view section,
-                                               std::string_view key) const {
+std::optional<std::string> SettingsImage::Read(std::string_view section, std::string_view key) const {
   if (const Section* s = Find(section))
     if (const Entry* e = FindKey(*s, key)) return e->value;
   return std::nullopt;
@@ -113,8 +110,7 @@ std::string SettingsImage::ReadString(std::string_view section, std::string_view
   return v ? *v : std::string(def);
 }
 
-int64_t SettingsImage::ReadInteger(std::string_view section, std::string_view key,
-                                   int64_t def) const {
+int64_t SettingsImage::ReadInteger(std::string_view section, std::string_view key, int64_t def) const {
   auto v = Read(section, key);
   if (!v) return def;
   auto i = ParseInt(*v);
@@ -125,24 +121,24 @@ bool SettingsImage::ReadBool(std::string_view section, std::string_view key, boo
   return ReadInteger(section, key, def ? 1 : 0) != 0;
 }
 
-double SettingsImage::ReadFloat(std::string_view section, std::string_view key,
-                                double def) const {
+double SettingsImage::ReadFloat(std::string_view section, std::string_view key, double def) const {
   auto v = Read(section, key);
   if (!v) return def;
   auto f = ParseFloat(*v);
   return f && std::isfinite(*f) ? *f : def;
 }
 
-void SettingsImage::WriteString(std::string_view section, std::string_view key,
-                                std::string_view value) {
+void SettingsImage::WriteString(std::string_view section, std::string_view key, std::string_view value) {
   Section& s = FindOrAdd(section);
   // One line per key: line breaks inside a value would split it.
   std::string v(value);
   for (char& c : v)
     if (c == '\r' || c == '\n') c = ' ';
   const auto [it, added] = s.keys.emplace(RuUpper(key), s.entries.size());
-  if (added) s.entries.push_back({std::string(key), v});
-  else s.entries[it->second].value = v;
+  if (added)
+    s.entries.push_back({std::string(key), v});
+  else
+    s.entries[it->second].value = v;
 }
 
 void SettingsImage::WriteInteger(std::string_view section, std::string_view key, int64_t value) {

@@ -33,8 +33,7 @@ class SettingsImage {
   std::vector<std::string> Sections() const;
   std::vector<std::string> Keys(std::string_view section) const;
 
-  std::string ReadString(std::string_view section, std::string_view key,
-                         std::string_view def = {}) const;
+  std::string ReadString(std::string_view section, std::string_view key, std::string_view def = {}) const;
   int64_t ReadInteger(std::string_view section, std::string_view key, int64_t def) const;
   // Any non-zero integer is true.
   bool ReadBool(std::string_view section, std::string_view key, bool def) const;

@@ -12,10 +12,8 @@ Answer Permitted(Answer wanted, Buttons buttons) {
     case Buttons::Ok: return Answer::Ok;
     case Buttons::OkCancel:
       return wanted == Answer::Cancel || wanted == Answer::No ? Answer::Cancel : Answer::Ok;
-    case Buttons::YesNo:
-      return wanted == Answer::Yes || wanted == Answer::Ok ? Answer::Yes : Answer::No;
-    case Buttons::YesNoCancel:
-      return wanted == Answer::Ok ? Answer::Yes : wanted;
+    case Buttons::YesNo: return wanted == Answer::Yes || wanted == Answer::Ok ? Answer::Yes : Answer::No;
+    case Buttons::YesNoCancel: return wanted == Answer::Ok ? Answer::Yes : wanted;
   }
   return wanted;
 }
@@ -66,8 +64,7 @@ void ScriptedUI::Show(const std::string& text, MessageKind kind) {
   if (echo_to_stderr) std::cerr << text << '\n';
 }
 
-int ScriptedUI::Choose(const std::string& title, const std::vector<std::string>&,
-                       int preselected) {
+int ScriptedUI::Choose(const std::string& title, const std::vector<std::string>&, int preselected) {
   shown.push_back({title, MessageKind::Confirmation});
   if (choices.empty()) return preselected;
   const int c = choices.front();

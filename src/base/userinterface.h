@@ -34,11 +34,11 @@ class IProgress {
 };
 
 struct FileQuestion {
-  bool save = false;        // a save dialog rather than an open dialog
+  bool save = false;  // a save dialog rather than an open dialog
   std::string title;
-  std::string filter;       // "Описание (*.ext)|*.ext|..." pairs
-  std::string folder;       // where the dialog starts
-  std::string file_name;    // proposed name (save dialogs)
+  std::string filter;     // "Описание (*.ext)|*.ext|..." pairs
+  std::string folder;     // where the dialog starts
+  std::string file_name;  // proposed name (save dialogs)
 };
 
 class IUserInterface {
@@ -50,11 +50,9 @@ class IUserInterface {
   }
   virtual void Show(const std::string& text, MessageKind kind) = 0;
   // The index of the chosen option, or -1 when cancelled.
-  virtual int Choose(const std::string& title, const std::vector<std::string>& options,
-                     int preselected) = 0;
+  virtual int Choose(const std::string& title, const std::vector<std::string>& options, int preselected) = 0;
   virtual std::optional<std::string> AskFile(const FileQuestion& question) = 0;
-  virtual std::unique_ptr<IProgress> StartProgress(const std::string& title,
-                                                   int64_t maximum) = 0;
+  virtual std::unique_ptr<IProgress> StartProgress(const std::string& title, int64_t maximum) = 0;
 
   void ShowError(const std::string& text) { Show(text, MessageKind::Error); }
   void ShowInfo(const std::string& text) { Show(text, MessageKind::Information); }
@@ -88,15 +86,14 @@ class ScriptedUI : public IUserInterface {
   std::deque<int> choices;                       // -1 = cancel
   std::deque<std::optional<std::string>> files;  // nullopt = cancel
   Answer default_answer = Answer::Yes;
-  std::vector<Message> shown;                    // Show() and Ask() texts
-  std::vector<std::string> progress_log;         // progress titles and texts
-  bool echo_to_stderr = false;                   // the command-line tool's mode
+  std::vector<Message> shown;             // Show() and Ask() texts
+  std::vector<std::string> progress_log;  // progress titles and texts
+  bool echo_to_stderr = false;            // the command-line tool's mode
 
   using IUserInterface::Ask;
   Answer Ask(const std::string& text, MessageKind kind, Buttons buttons, Preset preset) override;
   void Show(const std::string& text, MessageKind kind) override;
-  int Choose(const std::string& title, const std::vector<std::string>& options,
-             int preselected) override;
+  int Choose(const std::string& title, const std::vector<std::string>& options, int preselected) override;
   std::optional<std::string> AskFile(const FileQuestion& question) override;
   std::unique_ptr<IProgress> StartProgress(const std::string& title, int64_t maximum) override;
 

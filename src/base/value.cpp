@@ -18,8 +18,7 @@ namespace {
 }  // namespace
 
 const char* ValueTypeName(ValueType type) {
-  static constexpr const char* kNames[] = {"Null", "Empty", "Boolean", "Integer",
-                                           "Float", "String", "Date"};
+  static constexpr const char* kNames[] = {"Null", "Empty", "Boolean", "Integer", "Float", "String", "Date"};
   return kNames[static_cast<int>(type)];
 }
 

@@ -42,9 +42,9 @@ class Value {
   // Conversions between the kinds of value; a text that does not
   // convert raises EConvertError. Null and Empty give 0, false or "".
   bool AsBool() const;
-  int64_t AsInt() const;     // floats round half to even
+  int64_t AsInt() const;  // floats round half to even
   double AsFloat() const;
-  double AsDate() const;     // numbers are serials; texts DD.MM.YYYY
+  double AsDate() const;         // numbers are serials; texts DD.MM.YYYY
   std::string AsString() const;  // floats in general form, system separator
 
   bool operator==(const Value& other) const { return v_ == other.v_; }

@@ -62,8 +62,10 @@ ChangeNdsResult ApplyChangeNds(TCBDataSet& models, const ChangeNdsParams& p) {
     models.Post();
     ++result.changed;
   }
-  if (here) models.SetRecNo(here);
-  else models.First();
+  if (here)
+    models.SetRecNo(here);
+  else
+    models.First();
   return result;
 }
 

@@ -10,11 +10,11 @@ namespace ks {
 class TCBDataSet;
 
 struct ChangeNdsParams {
-  double old_rate = 20;     // "Только для ставки"
-  bool all_rates = false;   // "Все значения НДС"
-  int64_t group = 0;        // "Только для группы"
-  bool all_groups = true;   // "Все группы товаров"
-  double new_rate = 18;     // "Новая ставка НДС"
+  double old_rate = 20;    // "Только для ставки"
+  bool all_rates = false;  // "Все значения НДС"
+  int64_t group = 0;       // "Только для группы"
+  bool all_groups = true;  // "Все группы товаров"
+  double new_rate = 18;    // "Новая ставка НДС"
 
   // DEFCHNDSOLDNDS, DEFCHNDSALLNDS, DEFCHNDSGROUP (else `current_group`),
   // DEFCHNDSALLGROUP, DEFCHNDSNEWNDS.

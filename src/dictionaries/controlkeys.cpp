@@ -24,9 +24,9 @@ int InnDigit(std::string_view digits, const std::array<int, N>& weights) {
 
 // The digit a clearing-currency letter stands for in place 6 of an account.
 int ClearingLetterDigit(char32_t c) {
-  static constexpr std::pair<char32_t, int> kLetters[] = {
-      {U'А', 0}, {U'В', 1}, {U'С', 2}, {U'Е', 3}, {U'Н', 4},
-      {U'К', 5}, {U'М', 6}, {U'Р', 7}, {U'Т', 8}, {U'Х', 9}};
+  static constexpr std::pair<char32_t, int> kLetters[] = {{U'А', 0}, {U'В', 1}, {U'С', 2}, {U'Е', 3},
+                                                          {U'Н', 4}, {U'К', 5}, {U'М', 6}, {U'Р', 7},
+                                                          {U'Т', 8}, {U'Х', 9}};
   for (const auto& [letter, digit] : kLetters)
     if (letter == c) return digit;
   return 0;
@@ -44,8 +44,7 @@ bool IsDigit(char32_t c) { return c >= U'0' && c <= U'9'; }
 
 bool InnValid(std::string_view inn) {
   if (!AllDigits(inn)) return false;
-  if (inn.size() == 10)
-    return InnDigit(inn, std::array{2, 4, 10, 3, 5, 9, 4, 6, 8}) == inn[9] - '0';
+  if (inn.size() == 10) return InnDigit(inn, std::array{2, 4, 10, 3, 5, 9, 4, 6, 8}) == inn[9] - '0';
   if (inn.size() == 12)
     return InnDigit(inn, std::array{7, 2, 4, 10, 3, 5, 9, 4, 6, 8}) == inn[10] - '0' &&
            InnDigit(inn, std::array{3, 7, 2, 4, 10, 3, 5, 9, 4, 6, 8}) == inn[11] - '0';
@@ -63,8 +62,7 @@ bool KppFormValid(std::string_view kpp) {
   return true;
 }
 
-AccountCheck CheckAccount(std::string_view bik_text, std::string_view account_text,
-                          AccountKind kind) {
+AccountCheck CheckAccount(std::string_view bik_text, std::string_view account_text, AccountKind kind) {
   const std::u32string bik = Chars(bik_text);
   const std::u32string account = Chars(account_text);
   if (bik.size() != 9 || account.size() != 20) return AccountCheck::NotChecked;
@@ -72,17 +70,19 @@ AccountCheck CheckAccount(std::string_view bik_text, std::string_view account_te
     if (!IsDigit(c)) return AccountCheck::Invalid;
 
   std::u32string prefix = bik.substr(6, 3);
-  if (kind == AccountKind::Correspondent || prefix == U"000" || prefix == U"001" ||
-      prefix == U"002")
+  if (kind == AccountKind::Correspondent || prefix == U"000" || prefix == U"001" || prefix == U"002")
     prefix = U"0" + bik.substr(4, 2);
 
   std::array<int, 23> digits{};
   for (size_t i = 0; i < 3; ++i) digits[i] = static_cast<int>(prefix[i] - U'0');
   for (size_t i = 0; i < 20; ++i) {
     const char32_t c = account[i];
-    if (IsDigit(c)) digits[3 + i] = static_cast<int>(c - U'0');
-    else if (i == 5) digits[3 + i] = ClearingLetterDigit(c);
-    else return AccountCheck::Invalid;
+    if (IsDigit(c))
+      digits[3 + i] = static_cast<int>(c - U'0');
+    else if (i == 5)
+      digits[3 + i] = ClearingLetterDigit(c);
+    else
+      return AccountCheck::Invalid;
   }
   const int key = digits[3 + 8];
   digits[3 + 8] = 0;

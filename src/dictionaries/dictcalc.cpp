@@ -69,13 +69,20 @@ std::string FirmCalcField(TCBDataSet& firm, std::string_view name) {
 
 const std::vector<FieldLabel>& FirmDisplayLabels() {
   static const std::vector<FieldLabel> kLabels = {
-      {"WINN", "Поле_ИНН"},          {"WKPP", "Поле_КПП"},
-      {"OFKNAME", "Полное_название_ОФК"}, {"FULLNAME", "Полное_название"},
-      {"ADDRESS", "Адрес"},          {"RASDEP", "Расчетный_счет"},
-      {"CORDEP", "Кор._счет"},       {"BANK", "Банк"},
-      {"INN", "ИНН"},                {"KPP", "КПП"},
-      {"OKONH", "Код_по_ОКВЭД"},     {"OKPO", "Код_по_ОКПО"},
-      {"BIK", "БИК"},                {"CARGO", "Грузоотправитель"},
+      {"WINN", "Поле_ИНН"},
+      {"WKPP", "Поле_КПП"},
+      {"OFKNAME", "Полное_название_ОФК"},
+      {"FULLNAME", "Полное_название"},
+      {"ADDRESS", "Адрес"},
+      {"RASDEP", "Расчетный_счет"},
+      {"CORDEP", "Кор._счет"},
+      {"BANK", "Банк"},
+      {"INN", "ИНН"},
+      {"KPP", "КПП"},
+      {"OKONH", "Код_по_ОКВЭД"},
+      {"OKPO", "Код_по_ОКПО"},
+      {"BIK", "БИК"},
+      {"CARGO", "Грузоотправитель"},
   };
   return kLabels;
 }

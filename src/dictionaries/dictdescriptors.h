@@ -24,9 +24,9 @@ enum class ColumnKind {
 };
 
 struct DictColumn {
-  const char* field;   // a stored field, or FIO, DUTNAME, VOLNAME
+  const char* field;  // a stored field, or FIO, DUTNAME, VOLNAME
   const char* title;
-  int width = 120;     // pixels, before a saved layout
+  int width = 120;       // pixels, before a saved layout
   const char* tag = "";  // the tag that orders the rows by this column; empty: none
   ColumnKind kind = ColumnKind::Text;
 };
@@ -43,23 +43,23 @@ enum class DictEditorKind {
 };
 
 struct DictDescriptor {
-  const char* table = "";           // schema table name
-  const char* object = "";          // "Model": cbtModel (drop-downs), grdtModel (tab), cbtModelFind
-  const char* sheet = "";           // the dictionary tab (empty for dictionaries without one)
-  const char* grid = "";            // the tab's grid
-  std::vector<DictColumn> columns;  // the grid's columns, which the printed list also has
+  const char* table = "";            // schema table name
+  const char* object = "";           // "Model": cbtModel (drop-downs), grdtModel (tab), cbtModelFind
+  const char* sheet = "";            // the dictionary tab (empty for dictionaries without one)
+  const char* grid = "";             // the tab's grid
+  std::vector<DictColumn> columns;   // the grid's columns, which the printed list also has
   const char* name_field = "FNAME";  // the name a drop-down types and the refusal quotes
-  const char* caption_new = "";     // editor captions
+  const char* caption_new = "";      // editor captions
   const char* caption_edit = "";
-  const char* absent = "";          // a typed name not found: "<absent> «пачка» нет в справочнике"
-  const char* question = "";        // deletion check
+  const char* absent = "";  // a typed name not found: "<absent> «пачка» нет в справочнике"
+  const char* question = "";  // deletion check
   const char* refusal_before = "";
   const char* refusal_field = "FNAME";  // "FIO": the calculated name of an employee
   const char* refusal_after = "";
   DictEditorKind editor = DictEditorKind::None;
-  const char* editor_name = "";     // the editor's component name
-  const char* print_name = "";      // the printed list's template folder and settings section; empty: none
-  bool rules = true;                // the dictionary rules hold on its objects (not for the bank directory)
+  const char* editor_name = "";      // the editor's component name
+  const char* print_name = "";       // the printed list's template folder and settings section; empty: none
+  bool rules = true;                 // the dictionary rules hold on its objects (not for the bank directory)
   bool built_in_below_zero = false;  // rows with a negative UID come with the database: no edit, no delete
 };
 

@@ -21,8 +21,10 @@ bool Editing(const TCBDataSet& ds) {
 }  // namespace
 
 void SetDictEditor(std::string_view table, DictEditor editor) {
-  if (editor) Editors()[std::string(table)] = std::move(editor);
-  else Editors().erase(std::string(table));
+  if (editor)
+    Editors()[std::string(table)] = std::move(editor);
+  else
+    Editors().erase(std::string(table));
 }
 
 int64_t OpenDictEditor(TCBDataSet& ds, const EditorContext& context) {

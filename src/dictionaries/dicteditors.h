@@ -16,10 +16,10 @@ namespace ks {
 class TCBDataSet;
 
 struct EditorContext {
-  bool own_firm = false;         // the firm card was opened for an own firm
+  bool own_firm = false;             // the firm card was opened for an own firm
   bool from_dictionary_tab = false;  // a new goods item gets the saved defaults
-  int64_t firm = 0;              // the firm a new employee belongs to
-  int preferred_kind = 0;        // the representatives' tab shown first
+  int64_t firm = 0;                  // the firm a new employee belongs to
+  int preferred_kind = 0;            // the representatives' tab shown first
 };
 
 using DictEditor = std::function<int64_t(TCBDataSet& dataset, const EditorContext& context)>;

@@ -172,8 +172,10 @@ std::vector<int64_t> PasteDictRows(TCBDataSet& ds, std::string_view text, int64_
     try {
       for (const auto& [i, field] : targets) {
         const Value& v = row[i];
-        if (field->DataType() == FieldType::Date && v.IsNumber()) field->SetValue(Value::Date(v.AsFloat()));
-        else field->SetValue(v);
+        if (field->DataType() == FieldType::Date && v.IsNumber())
+          field->SetValue(Value::Date(v.AsFloat()));
+        else
+          field->SetValue(v);
       }
       if (firm && std::string_view(info->table) == "PEOPLE") ds.FieldByName("FIRMID").SetAsInteger(*firm);
       ds.Post();

@@ -7,11 +7,11 @@
 #include "base/keytext.h"
 #include "base/settingkeys.h"
 #include "base/userinterface.h"
-#include "dictionaries/dictevents.h"
+#include "dictionaries/changends.h"
 #include "dictionaries/dictdescriptors.h"
+#include "dictionaries/dictevents.h"
 #include "dictionaries/lookup.h"
 #include "dictionaries/rangescope.h"
-#include "dictionaries/changends.h"
 #include "storage/datamodules.h"
 #include "storage/deletecheck.h"
 #include "storage/identifiers.h"
@@ -35,9 +35,7 @@ struct RenameTracker {
   std::string name;
 };
 
-bool Tracked(std::string_view table) {
-  return table == "MODEL" || table == "TGROUP" || table == "TVOLUME";
-}
+bool Tracked(std::string_view table) { return table == "MODEL" || table == "TGROUP" || table == "TVOLUME"; }
 
 void NullWhenZero(TCBDataSet& row, const char* field) {
   TCBField& f = row.FieldByName(field);
@@ -162,11 +160,15 @@ int ApplyCurrencyCount(TCBDataSet& curr, std::optional<int64_t> posted) {
   int count = 0;
   const uint32_t here = curr.RecNo();
   for (curr.First(); !curr.Eof(); curr.Next()) ++count;
-  if (here) curr.SetRecNo(here);
-  else curr.First();
+  if (here)
+    curr.SetRecNo(here);
+  else
+    curr.First();
 
-  if (count == 0) Set(keys::kDefCurrId, 0);
-  else if (posted && Get(keys::kDefCurrId) == 0) Set(keys::kDefCurrId, *posted);
+  if (count == 0)
+    Set(keys::kDefCurrId, 0);
+  else if (posted && Get(keys::kDefCurrId) == 0)
+    Set(keys::kDefCurrId, *posted);
   g_currency_count = count;
   for (IOpenDocument* frame : OpenFrames().frames()) frame->ShowCurrencyControls(count > 0);
   return count;
@@ -194,8 +196,7 @@ int RewriteGroupName(TdtmFind& find, int64_t group, const std::string& name) {
 
 void RefreshAllDictionaries(TDataModules& m) {
   for (const DictDescriptor& d : Dictionaries()) RefreshTable(m, d.table);
-  if (TCBDataSet* curr = m.dict.lists.ByTable("CURREXCH"); curr && Browsing(*curr))
-    ApplyCurrencyCount(*curr);
+  if (TCBDataSet* curr = m.dict.lists.ByTable("CURREXCH"); curr && Browsing(*curr)) ApplyCurrencyCount(*curr);
   DictionaryEvents().Notify("");
   RedrawGoodsViews();
 }

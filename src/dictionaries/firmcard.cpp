@@ -12,10 +12,10 @@
 namespace ks {
 
 const std::vector<const char*>& FirmTextFields() {
-  static const std::vector<const char*> kFields = {
-      "SHRTNAME", "FULLNAME", "ADDRESS", "CARGO",  "INN",    "KPP",     "OKONH",
-      "OKPO",     "RASDEP",   "BANK",    "CORDEP", "BIK",    "CUSTOM1", "CUSTOM2",
-      "OFKDEP",   "OFKORG",   "OFKCODE", "OFKINN", "OSB",    "NBUDG"};
+  static const std::vector<const char*> kFields = {"SHRTNAME", "FULLNAME", "ADDRESS", "CARGO",   "INN",
+                                                   "KPP",      "OKONH",    "OKPO",    "RASDEP",  "BANK",
+                                                   "CORDEP",   "BIK",      "CUSTOM1", "CUSTOM2", "OFKDEP",
+                                                   "OFKORG",   "OFKCODE",  "OFKINN",  "OSB",     "NBUDG"};
   return kFields;
 }
 
@@ -25,8 +25,7 @@ const std::vector<const char*>& FirmFlagFields() {
 }
 
 const std::vector<const char*>& FirmTreasuryFields() {
-  static const std::vector<const char*> kFields = {"OFKDEP", "OFKORG", "OFKCODE",
-                                                   "OFKINN", "OSB",    "NBUDG"};
+  static const std::vector<const char*> kFields = {"OFKDEP", "OFKORG", "OFKCODE", "OFKINN", "OSB", "NBUDG"};
   return kFields;
 }
 
@@ -107,7 +106,8 @@ void DeleteFirmAttachments(TDataModules& m, int64_t firm) {
   for (TTableSet* set : {&m.dict.lists, &m.dict.grids})
     if (TCBDataSet* people = set->ByTable("PEOPLE"); people && people->State() == DataSetState::Browse)
       people->Refresh();
-  if (TCBDataSet& reps = *m.main.tables.ByTable("FIRMREP"); reps.Active() && reps.State() == DataSetState::Browse)
+  if (TCBDataSet& reps = *m.main.tables.ByTable("FIRMREP");
+      reps.Active() && reps.State() == DataSetState::Browse)
     reps.Refresh();
   DictionaryEvents().Notify("PEOPLE");
 }

@@ -13,9 +13,8 @@ std::vector<FirmChoice> FindFirmsByNameAndInn(TCBDataSet& firm, const std::strin
   auto text = [&](const char* f) { return firm.FieldByName(f).AsString(); };
   for (firm.First(); !firm.Eof(); firm.Next()) {
     if (text("INN") != inn) continue;
-    out.push_back({firm.FieldByName("UID").AsInteger(), text("FULLNAME"), text("SHRTNAME"),
-                   text("ADDRESS"), text("INN"), text("BIK"), text("BANK"), text("CORDEP"),
-                   text("RASDEP")});
+    out.push_back({firm.FieldByName("UID").AsInteger(), text("FULLNAME"), text("SHRTNAME"), text("ADDRESS"),
+                   text("INN"), text("BIK"), text("BANK"), text("CORDEP"), text("RASDEP")});
   }
   return out;
 }

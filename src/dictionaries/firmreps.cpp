@@ -75,8 +75,10 @@ void SaveFirmReps(TCBDataSet& firmrep, int64_t firm, const std::vector<RepKind>&
         firmrep.FieldByName("REPFIELD").SetAsString(role.key);
       }
       firmrep.FieldByName("FDUTCAPT").SetAsString(role.caption);
-      if (role.people) firmrep.FieldByName("PEOPLE").SetAsInteger(role.people);
-      else firmrep.FieldByName("PEOPLE").Clear();
+      if (role.people)
+        firmrep.FieldByName("PEOPLE").SetAsInteger(role.people);
+      else
+        firmrep.FieldByName("PEOPLE").Clear();
       firmrep.Post();
     }
 }

@@ -17,15 +17,17 @@ constexpr Fallback kFallbacks[] = {{"COUNTRY", "Россия"}, {"CURREXCH", "р
 
 }  // namespace
 
-Value DictLookup(TdtmFind& find, std::string_view table, const Value& uid_value,
-                 std::string_view field) {
+Value DictLookup(TdtmFind& find, std::string_view table, const Value& uid_value, std::string_view field) {
   TCBDataSet* twin = find.FindTable(table);
   if (!twin) throw Exception("cbt" + std::string(table) + "Find not found");
   const int64_t uid = uid_value.IsNullOrEmpty() ? 0 : uid_value.AsInt();
-  if (!twin->Active()) twin->Open();
-  else twin->Refresh();
+  if (!twin->Active())
+    twin->Open();
+  else
+    twin->Refresh();
   if (twin->IndexName() != "IPRIMARY") twin->SetIndexName("IPRIMARY");
-  if (twin->FindKey(Str(static_cast<double>(uid), 10))) return twin->FieldByName(std::string(field)).AsValue();
+  if (twin->FindKey(Str(static_cast<double>(uid), 10)))
+    return twin->FieldByName(std::string(field)).AsValue();
   if (uid == 0) {
     const TTableDef* def = TableDefByName(table);
     for (const Fallback& f : kFallbacks)

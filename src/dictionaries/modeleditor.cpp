@@ -17,8 +17,10 @@ int64_t IdOf(TCBDataSet& row, const char* field) {
 }
 
 void SetId(TCBDataSet& row, const char* field, int64_t id) {
-  if (id == 0) row.FieldByName(field).Clear();
-  else row.FieldByName(field).SetAsInteger(id);
+  if (id == 0)
+    row.FieldByName(field).Clear();
+  else
+    row.FieldByName(field).SetAsInteger(id);
 }
 
 // The id when its row still exists in the table, else 0.
@@ -103,8 +105,10 @@ void PresetModelForm(ModelForm& f, const ModelDefaults& d, TdtmFind& find) {
 
 void WriteModelPrice(const ModelForm& f, TCBDataSet& model) {
   model.FieldByName("PRICE").SetAsFloat(f.price);
-  if (f.HasNds()) model.FieldByName("NDS").SetAsFloat(f.StoredNds());
-  else model.FieldByName("NDS").Clear();
+  if (f.HasNds())
+    model.FieldByName("NDS").SetAsFloat(f.StoredNds());
+  else
+    model.FieldByName("NDS").Clear();
 }
 
 void WriteModelForm(const ModelForm& f, TCBDataSet& model) {

@@ -41,31 +41,34 @@ void WriteComplexList(TCBDataSet& doc, const ComplexList& list) {
   doc.FieldByName("FCOMPLEX").SetAsString(list.MemoText());
 }
 
-void LoadBoundValues(const std::vector<IKSDocControl*>& controls, TCBDataSet& doc,
-                     const ComplexList& list, TCBDataSet& extref) {
+void LoadBoundValues(const std::vector<IKSDocControl*>& controls, TCBDataSet& doc, const ComplexList& list,
+                     TCBDataSet& extref) {
   const int64_t doc_uid = doc.FieldByName("UID").AsInteger();
   for (IKSDocControl* control : controls) {
     const std::string name = control->ControlField();
-    if (IsExtRefName(name)) control->SetValue(ReadExtRef(extref, doc_uid, ExtRefName(name)));
-    else if (TCBField* column = ColumnOf(doc, name)) control->SetValue(column->AsValue());
-    else control->SetValue(list.ComplexValue(name));
+    if (IsExtRefName(name))
+      control->SetValue(ReadExtRef(extref, doc_uid, ExtRefName(name)));
+    else if (TCBField* column = ColumnOf(doc, name))
+      control->SetValue(column->AsValue());
+    else
+      control->SetValue(list.ComplexValue(name));
   }
 }
 
-void StoreBoundValues(const std::vector<IKSDocControl*>& controls, TCBDataSet& doc,
-                      ComplexList& list) {
+void StoreBoundValues(const std::vector<IKSDocControl*>& controls, TCBDataSet& doc, ComplexList& list) {
   ComplexList stored = list;
   for (IKSDocControl* control : controls) {
     const std::string name = control->ControlField();
     if (IsExtRefName(name)) continue;
-    if (TCBField* column = ColumnOf(doc, name)) column->SetValue(control->GetValue());
-    else stored.SetComplexValue(name, control->GetValue());
+    if (TCBField* column = ColumnOf(doc, name))
+      column->SetValue(control->GetValue());
+    else
+      stored.SetComplexValue(name, control->GetValue());
   }
   list = std::move(stored);
 }
 
-void SaveExtRefs(const std::vector<IKSDocControl*>& controls, TCBDataSet& extref,
-                 int64_t doc_uid) {
+void SaveExtRefs(const std::vector<IKSDocControl*>& controls, TCBDataSet& extref, int64_t doc_uid) {
   for (IKSDocControl* control : controls) {
     const std::string name = control->ControlField();
     if (IsExtRefName(name)) WriteExtRef(extref, doc_uid, ExtRefName(name), control->GetValue());
@@ -77,8 +80,7 @@ Value ReadExtRef(TCBDataSet& extref, int64_t doc_uid, std::string_view ref_name)
   return Value(extref.FieldByName("FREF").AsInteger());
 }
 
-void WriteExtRef(TCBDataSet& extref, int64_t doc_uid, std::string_view ref_name,
-                 const Value& value) {
+void WriteExtRef(TCBDataSet& extref, int64_t doc_uid, std::string_view ref_name, const Value& value) {
   const bool found = FindRef(extref, RefKey(doc_uid, ref_name));
   if (value.IsNullOrEmpty()) {
     if (found) extref.Delete();

@@ -27,25 +27,22 @@ void WriteComplexList(TCBDataSet& doc, const ComplexList& list);
 
 // Gives every bound control its value: the EXTREF row of the current
 // document (Null when there is none), its DOC column, or the complex list.
-void LoadBoundValues(const std::vector<IKSDocControl*>& controls, TCBDataSet& doc,
-                     const ComplexList& list, TCBDataSet& extref);
+void LoadBoundValues(const std::vector<IKSDocControl*>& controls, TCBDataSet& doc, const ComplexList& list,
+                     TCBDataSet& extref);
 
 // Writes every bound control that has no EXT$ name into its DOC column or
 // the complex list. When a value cannot be written (a value the complex
 // list has no form for) the list is left as it was.
-void StoreBoundValues(const std::vector<IKSDocControl*>& controls, TCBDataSet& doc,
-                      ComplexList& list);
+void StoreBoundValues(const std::vector<IKSDocControl*>& controls, TCBDataSet& doc, ComplexList& list);
 
 // Writes or deletes the EXTREF row of every bound control with an EXT$
 // name, once the document row has its UID.
-void SaveExtRefs(const std::vector<IKSDocControl*>& controls, TCBDataSet& extref,
-                 int64_t doc_uid);
+void SaveExtRefs(const std::vector<IKSDocControl*>& controls, TCBDataSet& extref, int64_t doc_uid);
 
 // One reference: Null when the document has no row for the name.
 Value ReadExtRef(TCBDataSet& extref, int64_t doc_uid, std::string_view ref_name);
 // Null deletes the row; any other value is stored as an integer (0 when it
 // is no valid integer), editing the row or appending one.
-void WriteExtRef(TCBDataSet& extref, int64_t doc_uid, std::string_view ref_name,
-                 const Value& value);
+void WriteExtRef(TCBDataSet& extref, int64_t doc_uid, std::string_view ref_name, const Value& value);
 
 }  // namespace ks

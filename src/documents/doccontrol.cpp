@@ -24,8 +24,7 @@ bool IsExtRefName(std::string_view name) {
 
 std::string_view ExtRefName(std::string_view name) { return name.substr(kExtPrefix.size()); }
 
-BoundPlace PlaceOfName(std::string_view name,
-                       const std::function<bool(std::string_view)>& has_column) {
+BoundPlace PlaceOfName(std::string_view name, const std::function<bool(std::string_view)>& has_column) {
   if (IsExtRefName(name)) return BoundPlace::ExtRef;
   if (has_column(name)) return BoundPlace::Column;
   return BoundPlace::Complex;

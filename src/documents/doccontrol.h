@@ -60,8 +60,7 @@ enum class BoundPlace { ExtRef, Column, Complex };
 bool IsExtRefName(std::string_view name);
 // The name after "EXT$" (the FNAME of its EXTREF row).
 std::string_view ExtRefName(std::string_view name);
-BoundPlace PlaceOfName(std::string_view name,
-                       const std::function<bool(std::string_view)>& has_column);
+BoundPlace PlaceOfName(std::string_view name, const std::function<bool(std::string_view)>& has_column);
 
 // The integer a value stands for: an integer, or a text (or other value)
 // whose text form is a whole decimal number; nothing otherwise.

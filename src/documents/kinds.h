@@ -16,17 +16,17 @@
 namespace ks {
 
 struct DocKind {
-  int type = 0;                  // FTYPE: 10..170 in steps of 10, no 130
-  std::string settings_key;      // also the settings section of the kind
+  int type = 0;              // FTYPE: 10..170 in steps of 10, no 130
+  std::string settings_key;  // also the settings section of the kind
   std::string short_caption;
-  std::string full_caption;      // also the name of the kind's report folder
-  std::string frame_class;       // TfmePayOrder, ...
-  std::string base_class;        // TfmeCostDoc, TfmeGoodsDoc, ...
-  char group_letter = 'A';       // A base and one-line kinds, B goods, C price
-  std::string archive_class;     // TfrmArchive, TfrmGoodsArchive or its own
-  std::string archive_caption;   // genitive plural
+  std::string full_caption;     // also the name of the kind's report folder
+  std::string frame_class;      // TfmePayOrder, ...
+  std::string base_class;       // TfmeCostDoc, TfmeGoodsDoc, ...
+  char group_letter = 'A';      // A base and one-line kinds, B goods, C price
+  std::string archive_class;    // TfrmArchive, TfrmGoodsArchive or its own
+  std::string archive_caption;  // genitive plural
   bool accepts_fill = false;
-  std::string source_name;       // dative; empty when the kind is no source
+  std::string source_name;  // dative; empty when the kind is no source
   bool takes_payments = false;
   // Signature roles and their default position captions, ";"-separated,
   // each ending with the two general roles.

@@ -16,14 +16,15 @@ constexpr std::string_view kBreak = "\r\n";
 // The shortest fixed text that reads back as the same number, with at
 // least two decimals.
 std::string FixedText(double x) {
-  if (!std::isfinite(x))
-    throw Exception("Число " + FloatToStr(x) + " нельзя скопировать в буфер обмена");
+  if (!std::isfinite(x)) throw Exception("Число " + FloatToStr(x) + " нельзя скопировать в буфер обмена");
   char buf[400];  // the longest fixed binary64 text is about 330 characters
   const auto r = std::to_chars(buf, buf + sizeof buf, x, std::chars_format::fixed);
   std::string text(buf, r.ptr);
   const size_t point = text.find('.');
-  if (point == std::string::npos) text += ".00";
-  else if (text.size() - point < 3) text += '0';
+  if (point == std::string::npos)
+    text += ".00";
+  else if (text.size() - point < 3)
+    text += '0';
   return text;
 }
 
@@ -132,8 +133,7 @@ std::string EncodeRowBlock(const RowBlock& block) {
   return out;
 }
 
-std::optional<RowBlock> DecodeRowBlock(std::string_view text, int64_t database_id,
-                                       std::string_view row_set) {
+std::optional<RowBlock> DecodeRowBlock(std::string_view text, int64_t database_id, std::string_view row_set) {
   if (text.ends_with(kBreak)) text.remove_suffix(kBreak.size());
   const std::vector<std::string_view> lines = Split(text, kBreak);
   const std::optional<int64_t> id = lines.size() >= 2 ? ParseInt(lines[0]) : std::nullopt;

@@ -57,7 +57,6 @@ std::string EncodeRowBlock(const RowBlock& block);
 // block of another database or row set (ignored without a message). A
 // damaged block (no field line, a row with too few or too many values, a
 // bad number or tag) fails with a message naming the row.
-std::optional<RowBlock> DecodeRowBlock(std::string_view text, int64_t database_id,
-                                       std::string_view row_set);
+std::optional<RowBlock> DecodeRowBlock(std::string_view text, int64_t database_id, std::string_view row_set);
 
 }  // namespace ks

@@ -46,8 +46,8 @@ void TKSCost::SetCount(double count) {
   Recalculate();
 }
 
-void TKSCost::SetAll(double price, std::optional<double> fixed_price, double rate, bool has_vat,
-                     bool has_nsp, double count, int curr_id) {
+void TKSCost::SetAll(double price, std::optional<double> fixed_price, double rate, bool has_vat, bool has_nsp,
+                     double count, int curr_id) {
   price_ = price;
   fixed_price_ = fixed_price;
   has_vat_ = has_vat || std::fabs(rate) > kRateTolerance;

@@ -47,8 +47,8 @@ class TKSCost {
   void SetCount(double count);
   // Every field at once, one recalculation; the rate and HasVAT follow the
   // rules of their own setters.
-  void SetAll(double price, std::optional<double> fixed_price, double rate, bool has_vat,
-              bool has_nsp, double count, int curr_id);
+  void SetAll(double price, std::optional<double> fixed_price, double rate, bool has_vat, bool has_nsp,
+              double count, int curr_id);
   // The line's currency, the price left as it is.
   void SetCurrency(int curr_id);
   // The line's currency with its price converted: Price becomes the rounded

@@ -156,14 +156,12 @@ using Case = CostResults (*)(const Input&);
 constexpr Case kCases[2][2][2] = {
     {{UnitVatAddedNspAdded, UnitVatAddedNspContained},
      {UnitVatContainedNspAdded, UnitVatContainedNspContained}},
-    {{SumVatAddedNspAdded, SumVatAddedNspContained},
-     {SumVatContainedNspAdded, SumVatContainedNspContained}},
+    {{SumVatAddedNspAdded, SumVatAddedNspContained}, {SumVatContainedNspAdded, SumVatContainedNspContained}},
 };
 
 }  // namespace
 
-CostResults ComputeCost(double price, double count, double vat_rate, double nsp_rate,
-                        bool by_sum) {
+CostResults ComputeCost(double price, double count, double vat_rate, double nsp_rate, bool by_sum) {
   if (std::fabs(count) < kRateTolerance) return {};
   const Input in{price, count, std::fabs(vat_rate), std::fabs(nsp_rate)};
   return kCases[by_sum][vat_rate < 0][nsp_rate < 0](in);

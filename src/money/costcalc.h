@@ -19,8 +19,8 @@ namespace ks {
 inline constexpr double kRateTolerance = 0.000001;
 
 struct CostResults {
-  double UnitNet = 0;      // unit price without VAT and sales tax
-  double UnitGross = 0;    // unit price with VAT, without sales tax
+  double UnitNet = 0;    // unit price without VAT and sales tax
+  double UnitGross = 0;  // unit price with VAT, without sales tax
   double NetAmount = 0, NetExact = 0;
   double VATAmount = 0, VATExact = 0;
   double GrossAmount = 0;  // with VAT, without sales tax
@@ -31,7 +31,6 @@ struct CostResults {
 
 // price: the unit price P; count: Q; vat_rate: T; nsp_rate: N (0 when the
 // line bears no sales tax). A count that counts as zero gives all zeros.
-CostResults ComputeCost(double price, double count, double vat_rate, double nsp_rate,
-                        bool by_sum);
+CostResults ComputeCost(double price, double count, double vat_rate, double nsp_rate, bool by_sum);
 
 }  // namespace ks

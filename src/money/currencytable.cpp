@@ -22,9 +22,8 @@ std::optional<double> CurrencyRate(TCBDataSet& currexch, int curr_id) {
 std::optional<CurrencyWords> CurrencyWordsOf(TCBDataSet& currexch, int curr_id) {
   if (!FindCurrency(currexch, curr_id)) return std::nullopt;
   auto text = [&](const char* field) { return currexch.FieldByName(field).AsString(); };
-  return CurrencyWords{text("FNAME"),   text("LEX_I_A"), text("LEX_I_B"), text("LEX_I_C"),
-                       text("LEX_I_S"), text("LEX_F_A"), text("LEX_F_B"), text("LEX_F_C"),
-                       text("LEX_F_S"), text("LEX_S")};
+  return CurrencyWords{text("FNAME"),   text("LEX_I_A"), text("LEX_I_B"), text("LEX_I_C"), text("LEX_I_S"),
+                       text("LEX_F_A"), text("LEX_F_B"), text("LEX_F_C"), text("LEX_F_S"), text("LEX_S")};
 }
 
 void ConnectCurrencies(TKSSum& sum, TCBDataSet& currexch) {

@@ -6,15 +6,15 @@
 namespace ks {
 
 const CurrencyWords& RoubleWords() {
-  static const CurrencyWords words{"руб.",    "рубль",   "рублей", "рубля",  "руб.",
-                                   "копейка", "копеек", "копейки", "коп.", ""};
+  static const CurrencyWords words{"руб.",    "рубль",  "рублей",  "рубля", "руб.",
+                                   "копейка", "копеек", "копейки", "коп.",  ""};
   return words;
 }
 
 bool HasWords(const CurrencyWords& c) {
   size_t total = 0;
-  for (const std::string* column : {&c.LEX_I_A, &c.LEX_I_B, &c.LEX_I_C, &c.LEX_I_S, &c.LEX_F_A,
-                                    &c.LEX_F_B, &c.LEX_F_C, &c.LEX_F_S})
+  for (const std::string* column :
+       {&c.LEX_I_A, &c.LEX_I_B, &c.LEX_I_C, &c.LEX_I_S, &c.LEX_F_A, &c.LEX_F_B, &c.LEX_F_C, &c.LEX_F_S})
     total += CharCount(Trim(*column));
   return total > 7;
 }

@@ -30,8 +30,7 @@ std::optional<int64_t> Scaled(double x, int64_t scale) {
   const double whole = std::trunc(x);
   if (std::fabs(whole) >= kInt64Limit / static_cast<double>(scale)) return std::nullopt;
   const auto fraction = static_cast<int64_t>(std::nearbyint((x - whole) * 10000.0));
-  return static_cast<int64_t>(whole) * scale +
-         (scale == 100 ? KopecksOfTenThousandths(fraction) : fraction);
+  return static_cast<int64_t>(whole) * scale + (scale == 100 ? KopecksOfTenThousandths(fraction) : fraction);
 }
 
 int64_t Checked(std::optional<int64_t> scaled, double amount) {

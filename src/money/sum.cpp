@@ -214,8 +214,7 @@ void TKSSum::AddCost(const TKSCost& cost) {
   AddMoney(vat.Base, r.NetAmount);
   if (std::fabs(cost.Rate()) < kRateTolerance)
     AddMoney(cost.HasVAT() ? item.ZeroSum : item.FreeSum, r.NetAmount);
-  if (use_nsp_ && cost.HasNSP())
-    AddMoney(item.NSPRates.ItemOf(std::fabs(nsp_)).Amount, r.NSPAmount);
+  if (use_nsp_ && cost.HasNSP()) AddMoney(item.NSPRates.ItemOf(std::fabs(nsp_)).Amount, r.NSPAmount);
   ++item.Count;
   ++cost_count_;
 }

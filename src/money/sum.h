@@ -62,8 +62,8 @@ class TKSTaxList {
 };
 
 struct TKSCurrItem {
-  int CurrID = 0;     // 0: roubles
-  double Rate = 1.0;  // roubles per one unit of the currency
+  int CurrID = 0;       // 0: roubles
+  double Rate = 1.0;    // roubles per one unit of the currency
   double FullSum = 0;   // Σ Total
   double SumWONSP = 0;  // Σ GrossAmount
   double FreeSum = 0;   // Σ NetAmount of lines without VAT

@@ -27,8 +27,7 @@ void TKSSum::LoadFromDoc(TCBDataSet& doc, TCBDataSet& doccrate) {
   doccrate.SetRange(key, key);
   for (doccrate.First(); !doccrate.Eof(); doccrate.Next()) {
     const auto curr_id = static_cast<int>(doccrate.FieldByName("CURRID").AsInteger());
-    if (curr_id != 0 && !items_.Find(curr_id))
-      items_.Add(curr_id, doccrate.FieldByName("RATE").AsFloat());
+    if (curr_id != 0 && !items_.Find(curr_id)) items_.Add(curr_id, doccrate.FieldByName("RATE").AsFloat());
   }
   doccrate.CancelRange();
 }

@@ -7,8 +7,7 @@ namespace ks {
 namespace {
 
 [[noreturn]] void BadFormat(std::string_view format) {
-  throw EConvertError("Формат \"" + std::string(format) +
-                      "\" неверен или не подходит к аргументам");
+  throw EConvertError("Формат \"" + std::string(format) + "\" неверен или не подходит к аргументам");
 }
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }

@@ -37,9 +37,7 @@ std::string SpellWithVariant(uint64_t n, UnitVariant variant) {
   return text;
 }
 
-uint64_t Magnitude(int64_t n) {
-  return n < 0 ? 0 - static_cast<uint64_t>(n) : static_cast<uint64_t>(n);
-}
+uint64_t Magnitude(int64_t n) { return n < 0 ? 0 - static_cast<uint64_t>(n) : static_cast<uint64_t>(n); }
 
 std::string TwoDigits(uint64_t n) {
   return std::string{static_cast<char>('0' + n / 10 % 10), static_cast<char>('0' + n % 10)};
@@ -58,8 +56,8 @@ std::string GroupedThousands(uint64_t n) {
 // "#0.00" of an amount in kopecks, with the system decimal separator.
 std::string FixedFromKopecks(int64_t kopecks) {
   const uint64_t magnitude = Magnitude(kopecks);
-  return (kopecks < 0 ? "-" : "") + std::to_string(magnitude / 100) +
-         SystemFormat().decimal_separator + TwoDigits(magnitude % 100);
+  return (kopecks < 0 ? "-" : "") + std::to_string(magnitude / 100) + SystemFormat().decimal_separator +
+         TwoDigits(magnitude % 100);
 }
 
 std::string MinusPrefix(bool negative) { return negative ? "минус " : ""; }
@@ -87,10 +85,8 @@ std::string RoublesInWords(double amount, bool keepZeroKopecks) {
   const int64_t kopecks = ToKopecks(amount);
   const uint64_t magnitude = Magnitude(kopecks);
   const uint64_t whole = magnitude / 100, fraction = magnitude % 100;
-  std::string text =
-      UpperFirst(MinusPrefix(kopecks < 0) + SpellWithVariant(whole, UnitVariant::Roubles));
-  if (keepZeroKopecks || fraction != 0)
-    text += ' ' + TwoDigits(fraction) + ' ' + kKopeckForms.For(fraction);
+  std::string text = UpperFirst(MinusPrefix(kopecks < 0) + SpellWithVariant(whole, UnitVariant::Roubles));
+  if (keepZeroKopecks || fraction != 0) text += ' ' + TwoDigits(fraction) + ' ' + kKopeckForms.For(fraction);
   return text;
 }
 
@@ -105,8 +101,7 @@ std::string CountInWords(double n) {
   if (!std::isfinite(whole) || std::fabs(whole) > static_cast<double>(kMaxSpelledNumber))
     throw Exception("Число " + FloatToStr(n) + " слишком велико для записи прописью");
   const auto magnitude = static_cast<uint64_t>(std::fabs(whole));
-  return UpperFirst(MinusPrefix(whole < 0) +
-                    SpellWithVariant(magnitude, UnitVariant::MasculineBare));
+  return UpperFirst(MinusPrefix(whole < 0) + SpellWithVariant(magnitude, UnitVariant::MasculineBare));
 }
 
 std::string RoublesInFigures(double amount, std::string_view unitName) {
@@ -136,10 +131,9 @@ std::string SpellAmount(std::string_view format, const UnitWords& unit, const Un
 std::string AmountText(const CurrencyWords& currency, std::string_view format, bool force,
                        int64_t amountTenThousandths) {
   if (force || HasWords(currency))
-    return SpellAmount(format, WholeUnitWords(currency), FractionWords(currency),
-                       amountTenThousandths, UnitGender(currency));
-  return FixedFromKopecks(KopecksOfTenThousandths(amountTenThousandths)) + " " +
-         Trim(currency.FNAME);
+    return SpellAmount(format, WholeUnitWords(currency), FractionWords(currency), amountTenThousandths,
+                       UnitGender(currency));
+  return FixedFromKopecks(KopecksOfTenThousandths(amountTenThousandths)) + " " + Trim(currency.FNAME);
 }
 
 }  // namespace ks

@@ -79,7 +79,9 @@ std::string TksDictPrint::GetFontName() {
   const std::string font = Settings().ReadString(Section(), "FONTNAME", "Arial");
   return font.empty() ? "Arial" : font;
 }
-void TksDictPrint::SetFontName(const std::string& name) { Settings().WriteString(Section(), "FONTNAME", name); }
+void TksDictPrint::SetFontName(const std::string& name) {
+  Settings().WriteString(Section(), "FONTNAME", name);
+}
 int TksDictPrint::GetFontSize() {
   const auto size = static_cast<int>(Settings().ReadInteger(Section(), "FONTSIZE", 10));
   return size > 0 ? size : 10;

@@ -13,9 +13,9 @@
 #include <vector>
 
 #include "dictionaries/dictgrid.h"
-#include "printing/report/dataset.h"
 #include "printing/ksdocument.h"
 #include "printing/printdevice.h"
+#include "printing/report/dataset.h"
 
 namespace ks {
 

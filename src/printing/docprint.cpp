@@ -20,8 +20,7 @@ std::filesystem::path KindTemplateFolder(const DocKind& kind) {
   const TdtmReports& module = Reports();
   if (module.reports_folder) {
     const std::filesystem::path own = KindFolderIn(kind, module.reports_folder());
-    if (HasTemplates(own, module.TemplateFileKinds()) || module.shipped_templates.empty())
-      return own;
+    if (HasTemplates(own, module.TemplateFileKinds()) || module.shipped_templates.empty()) return own;
   }
   return KindFolderIn(kind, module.shipped_templates);
 }
@@ -49,8 +48,8 @@ TksReportDef TksDocPrint::GetReportDef() {
 }
 
 void TksDocPrint::RefreshTemplates() {
-  templates_ = ScanTemplates(kind_.TemplatePrefix(), KindTemplateFolder(kind_),
-                             Reports().TemplateFileKinds());
+  templates_ =
+      ScanTemplates(kind_.TemplatePrefix(), KindTemplateFolder(kind_), Reports().TemplateFileKinds());
 }
 
 void TksDocPrint::Preview() { RunPrintJob(*this, PrintAction::Preview, prepare); }

@@ -24,9 +24,15 @@ void TksCustomPrint::Run(F&& operation) {
   master_names.clear();
 }
 
-void TksCustomPrint::Print() { Run([this] { DoPrint(); }); }
-void TksCustomPrint::Preview() { Run([this] { DoPreview(); }); }
-void TksCustomPrint::Design() { Run([this] { DoDesign(); }); }
+void TksCustomPrint::Print() {
+  Run([this] { DoPrint(); });
+}
+void TksCustomPrint::Preview() {
+  Run([this] { DoPreview(); });
+}
+void TksCustomPrint::Design() {
+  Run([this] { DoDesign(); });
+}
 
 void DeviceRegistry::Register(DeviceClass device) {
   for (DeviceClass& d : devices_)
@@ -50,11 +56,10 @@ std::vector<TemplateFileKind> DeviceRegistry::FileKinds() const {
   return kinds;
 }
 
-std::unique_ptr<TksCustomPrint> CreateDevice(const DeviceRegistry& registry, int kind,
-                                             IKSDocument* document, const std::string& path) {
+std::unique_ptr<TksCustomPrint> CreateDevice(const DeviceRegistry& registry, int kind, IKSDocument* document,
+                                             const std::string& path) {
   const DeviceClass* device = registry.ByKind(kind);
-  if (!device || !device->create)
-    throw Exception("Нет устройства вывода для шаблона \"" + path + "\"");
+  if (!device || !device->create) throw Exception("Нет устройства вывода для шаблона \"" + path + "\"");
   return device->create(document, path);
 }
 

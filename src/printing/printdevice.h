@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "printing/report/dataset.h"
 #include "printing/ksdocument.h"
+#include "printing/report/dataset.h"
 #include "printing/templatelist.h"
 
 namespace ks {
@@ -23,8 +23,7 @@ using NameSet = std::set<std::string, NoCaseLess>;
 
 class TksCustomPrint {
  public:
-  TksCustomPrint(IKSDocument* document, std::string path)
-      : document_(document), path_(std::move(path)) {}
+  TksCustomPrint(IKSDocument* document, std::string path) : document_(document), path_(std::move(path)) {}
   virtual ~TksCustomPrint() = default;
   TksCustomPrint(const TksCustomPrint&) = delete;
   TksCustomPrint& operator=(const TksCustomPrint&) = delete;
@@ -63,7 +62,7 @@ using DeviceFactory =
 
 struct DeviceClass {
   int kind = kDeviceReport;
-  std::string extension;        // the template files it prints ("" for none)
+  std::string extension;  // the template files it prints ("" for none)
   bool reads_directives = false;
   DeviceFactory create;
 };
@@ -82,7 +81,7 @@ class DeviceRegistry {
 };
 
 // Creates the device of a kind; fails when no such device is registered.
-std::unique_ptr<TksCustomPrint> CreateDevice(const DeviceRegistry& registry, int kind,
-                                             IKSDocument* document, const std::string& path);
+std::unique_ptr<TksCustomPrint> CreateDevice(const DeviceRegistry& registry, int kind, IKSDocument* document,
+                                             const std::string& path);
 
 }  // namespace ks

@@ -53,9 +53,7 @@ bool PrintDialogModel::DesignOffered() const {
          reports.backend->CanOpenInEditor(Templates().entries[static_cast<size_t>(selected_)].path);
 }
 
-bool PrintDialogModel::PreviewEnabled() const {
-  return Count() > 0 && SelectedKind() == kDeviceReport;
-}
+bool PrintDialogModel::PreviewEnabled() const { return Count() > 0 && SelectedKind() == kDeviceReport; }
 
 std::string PrintDialogModel::PrintCaption() const {
   const int kind = SelectedKind();

@@ -29,8 +29,7 @@ const ProcPrintRegistry::Entry* ProcPrintRegistry::FindClass(const std::string& 
   return nullptr;
 }
 
-TksProcPrintIterator::TksProcPrintIterator(const ProcPrintRegistry& registry, int doc_type,
-                                           bool archive)
+TksProcPrintIterator::TksProcPrintIterator(const ProcPrintRegistry& registry, int doc_type, bool archive)
     : registry_(registry), key_(ProcPrintKey(doc_type, archive)) {}
 
 const ProcPrintRegistry::Entry* TksProcPrintIterator::Next() {
@@ -38,12 +37,10 @@ const ProcPrintRegistry::Entry* TksProcPrintIterator::Next() {
   if (done_) return nullptr;
   if (!started_) {
     started_ = true;
-    pos_ = static_cast<size_t>(
-        std::lower_bound(entries.begin(), entries.end(), key_,
-                         [](const ProcPrintRegistry::Entry& e, const std::string& key) {
-                           return e.key < key;
-                         }) -
-        entries.begin());
+    pos_ = static_cast<size_t>(std::lower_bound(entries.begin(), entries.end(), key_,
+                                                [](const ProcPrintRegistry::Entry& e,
+                                                   const std::string& key) { return e.key < key; }) -
+                               entries.begin());
   } else {
     ++pos_;
   }
@@ -62,12 +59,8 @@ void TksProcPrintDevice::DoPrint() {
   procedure->Execute(*this);
 }
 
-void TksProcPrintDevice::DoPreview() {
-  throw Exception("Просмотр недоступен для процедуры экспорта");
-}
+void TksProcPrintDevice::DoPreview() { throw Exception("Просмотр недоступен для процедуры экспорта"); }
 
-void TksProcPrintDevice::DoDesign() {
-  throw Exception("Редактирование недоступно для процедуры экспорта");
-}
+void TksProcPrintDevice::DoDesign() { throw Exception("Редактирование недоступно для процедуры экспорта"); }
 
 }  // namespace ks

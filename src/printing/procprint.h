@@ -28,9 +28,9 @@ class TksProcPrint {
 };
 
 struct ProcPrintClass {
-  std::string class_name;   // "TksC1": the registered key of the class
-  int doc_type = 0;         // ReportDocTypes
-  bool archive = false;     // IsArchiveProc
+  std::string class_name;  // "TksC1": the registered key of the class
+  int doc_type = 0;        // ReportDocTypes
+  bool archive = false;    // IsArchiveProc
   std::string caption;
   std::string description;
   std::string params_page;  // the class of its wizard parameter page, or ""

@@ -12,7 +12,6 @@
 
 namespace ks {
 
-
 class IReportBackend {
  public:
   virtual ~IReportBackend() = default;

@@ -37,9 +37,7 @@ class UserDatasetView : public report::IReportDataset {
   void First() override { module_.UserDataset(slot_).First(); }
   void Next() override { module_.UserDataset(slot_).Next(); }
   bool Eof() const override { return module_.UserDataset(slot_).Eof(); }
-  bool HasField(std::string_view name) const override {
-    return module_.UserDataset(slot_).HasField(name);
-  }
+  bool HasField(std::string_view name) const override { return module_.UserDataset(slot_).HasField(name); }
   Value Field(std::string_view name) const override { return module_.UserDataset(slot_).Field(name); }
 
  private:
@@ -93,9 +91,7 @@ report::PreparedReport TksReportPrint::Prepare() {
     input.datasets.Add("Custom" + std::to_string(slot), &user[static_cast<size_t>(slot)]);
   if (master_view) input.datasets.Add("MASTER", &*master_view);
   if (doc) {
-    input.get_value = [doc](const std::string& name, Value& value) {
-      return doc->GetValue(name, value);
-    };
+    input.get_value = [doc](const std::string& name, Value& value) { return doc->GetValue(name, value); };
     if (doc->HasReportDef()) {
       const TksReportDef def = doc->GetReportDef();
       const int flags = module.current_flags;
@@ -130,13 +126,12 @@ void TksReportPrint::DoDesign() {
 }
 
 void RegisterPrintDevices(TdtmReports& module) {
-  module.devices.Register({kDeviceReport, kReportTemplateExtension, true,
-                           [](IKSDocument* doc, const std::string& path) {
-                             return std::make_unique<TksReportPrint>(doc, path);
-                           }});
+  module.devices.Register(
+      {kDeviceReport, kReportTemplateExtension, true, [](IKSDocument* doc, const std::string& path) {
+         return std::make_unique<TksReportPrint>(doc, path);
+       }});
   ProcPrintRegistry& procedures = module.procedures;
-  module.devices.Register({kDeviceProc, "", false,
-                           [&procedures](IKSDocument* doc, const std::string& path) {
+  module.devices.Register({kDeviceProc, "", false, [&procedures](IKSDocument* doc, const std::string& path) {
                              return std::make_unique<TksProcPrintDevice>(procedures, doc, path);
                            }});
 }

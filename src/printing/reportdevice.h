@@ -6,8 +6,8 @@
 #include <optional>
 
 #include "printing/printdevice.h"
-#include "printing/reportmodule.h"
 #include "printing/report/reporttemplate.h"
+#include "printing/reportmodule.h"
 
 namespace ks {
 

@@ -36,8 +36,7 @@ void TdtmReports::OpenUserTable(int slot, const std::string& table_and_tag, cons
   const size_t dot = table_and_tag.find('.');
   const std::string table = table_and_tag.substr(0, dot);
   const std::string tag = dot == std::string::npos ? "" : table_and_tag.substr(dot + 1);
-  if (!IsPlainTableName(table))
-    throw Exception("\"" + table + "\" не является именем таблицы базы данных");
+  if (!IsPlainTableName(table)) throw Exception("\"" + table + "\" не является именем таблицы базы данных");
   if (!opener_) throw Exception("Таблицы базы данных недоступны для отчета");
   std::unique_ptr<report::IReportDataset> opened = opener_(table, tag, key);
   if (!opened) throw Exception("Таблица \"" + table + "\" не открыта");
@@ -56,13 +55,9 @@ void TdtmReports::ClearRunTables() {
 
 void ApplyBeforePrint(report::TextPrintState& state, const TksReportDef& def, int template_flags) {
   const std::string tag = RuUpper(state.tag) + ";";
-  const auto has = [&tag](const char* mark) {
-    return tag.find(RuUpper(mark) + ";") != std::string::npos;
-  };
-  if (!(template_flags & kFlagFontNameFixed) && !has("FontNameFixed"))
-    state.font.name = def.font_name;
-  if (!(template_flags & kFlagFontSizeFixed) && !has("FontSizeFixed"))
-    state.font.size = def.font_size;
+  const auto has = [&tag](const char* mark) { return tag.find(RuUpper(mark) + ";") != std::string::npos; };
+  if (!(template_flags & kFlagFontNameFixed) && !has("FontNameFixed")) state.font.name = def.font_name;
+  if (!(template_flags & kFlagFontSizeFixed) && !has("FontSizeFixed")) state.font.size = def.font_size;
   if (!(def.options & kPrintPageNumbers) && has("PageNum")) state.visible = false;
   if (!(def.options & kPrintDecodedSignature) && has("DecodeSign")) state.visible = false;
 }

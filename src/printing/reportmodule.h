@@ -13,14 +13,14 @@
 #include <optional>
 #include <string>
 
-#include "printing/report/dataset.h"
 #include "printing/ksdocument.h"
-#include "printing/report/prepare.h"
 #include "printing/printdevice.h"
 #include "printing/procprint.h"
-#include "printing/reportbackend.h"
+#include "printing/report/dataset.h"
+#include "printing/report/prepare.h"
 #include "printing/report/reportfunctions.h"
 #include "printing/report/reportvariables.h"
+#include "printing/reportbackend.h"
 
 namespace ks {
 
@@ -34,12 +34,12 @@ inline constexpr int kUserDatasetCount = 4;
 
 class TdtmReports {
  public:
-  int current_flags = 0;                    // flags of the template being printed
+  int current_flags = 0;  // flags of the template being printed
   TksCustomPrint* current_device = nullptr;
-  bool engine_active = false;               // while a template is being prepared
-  report::ReportVariables variables;        // report variables (COPY_N, ...)
-  report::ReportVariables params;           // report parameters of the queries
-  report::MemoryDataset mem;                // the queries' memory table
+  bool engine_active = false;         // while a template is being prepared
+  report::ReportVariables variables;  // report variables (COPY_N, ...)
+  report::ReportVariables params;     // report parameters of the queries
+  report::MemoryDataset mem;          // the queries' memory table
   report::FunctionRegistry functions;
   DeviceRegistry devices;
   ProcPrintRegistry procedures;

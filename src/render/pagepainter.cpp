@@ -114,8 +114,8 @@ void PagePainter::PaintRect(QPainter& p, const report::PageRect& r) {
 const QImage& PagePainter::ImageOf(const std::shared_ptr<const std::string>& data) {
   auto it = images_.find(data.get());
   if (it == images_.end()) {
-    QImage image = QImage::fromData(reinterpret_cast<const uchar*>(data->data()),
-                                    static_cast<int>(data->size()));
+    QImage image =
+        QImage::fromData(reinterpret_cast<const uchar*>(data->data()), static_cast<int>(data->size()));
     it = images_.emplace(data.get(), DecodedImage{data, std::move(image)}).first;
   }
   return it->second.image;

@@ -28,7 +28,8 @@ double QtTextMeasurer::Width(const report::FontSpec& font, std::string_view utf8
   Cached& cached = For(font);
   const std::string text(utf8);
   if (auto it = cached.widths.find(text); it != cached.widths.end()) return it->second;
-  const double px = cached.metrics.horizontalAdvance(QString::fromUtf8(utf8.data(), static_cast<int>(utf8.size())));
+  const double px =
+      cached.metrics.horizontalAdvance(QString::fromUtf8(utf8.data(), static_cast<int>(utf8.size())));
   const double mm = px / kPixelsPerPoint * kMmPerPoint;
   if (cached.widths.size() >= kMaxCachedWidths) cached.widths.clear();
   cached.widths.emplace(text, mm);

@@ -16,8 +16,7 @@ constexpr double kMmPerInch = 25.4;
 constexpr int kPdfResolution = 1200;
 
 QPageSize SizeOf(const report::Page& page) {
-  return QPageSize(QSizeF(page.width, page.height), QPageSize::Millimeter, QString(),
-                   QPageSize::ExactMatch);
+  return QPageSize(QSizeF(page.width, page.height), QPageSize::Millimeter, QString(), QPageSize::ExactMatch);
 }
 
 [[noreturn]] void CannotWrite(const QString& path, const QString& reason) {
@@ -32,14 +31,12 @@ QPageLayout PageLayoutOf(const report::Page& page) {
   const QPageSize size = landscape ? QPageSize(QSizeF(page.height, page.width), QPageSize::Millimeter,
                                                QString(), QPageSize::ExactMatch)
                                    : SizeOf(page);
-  return QPageLayout(size, landscape ? QPageLayout::Landscape : QPageLayout::Portrait,
-                     QMarginsF(0, 0, 0, 0));
+  return QPageLayout(size, landscape ? QPageLayout::Landscape : QPageLayout::Portrait, QMarginsF(0, 0, 0, 0));
 }
 
 QRectF PageRectOn(const report::Page& page, double dpi_x, double dpi_y) {
   return QRectF(0, 0, page.width / kMmPerInch * dpi_x, page.height / kMmPerInch * dpi_y);
 }
-
 
 void WriteReportPdf(const report::PreparedReport& report, const QString& path) {
   QSaveFile file(path);
@@ -68,8 +65,7 @@ void WriteReportPdf(const report::PreparedReport& report, const QString& path) {
 
 QImage RenderPageImage(const report::Page& page, double dpi) {
   const QRectF rect = PageRectOn(page, dpi, dpi);
-  QImage image(qMax(1, qRound(rect.width())), qMax(1, qRound(rect.height())),
-               QImage::Format_RGB32);
+  QImage image(qMax(1, qRound(rect.width())), qMax(1, qRound(rect.height())), QImage::Format_RGB32);
   image.setDotsPerMeterX(qRound(dpi / kMmPerInch * 1000));
   image.setDotsPerMeterY(qRound(dpi / kMmPerInch * 1000));
   image.fill(Qt::white);

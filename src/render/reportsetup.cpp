@@ -1,9 +1,9 @@
 #include "render/reportsetup.h"
 
+#include "printing/report/standardfunctions.h"
 #include "printing/reportbackend.h"
 #include "printing/reportdevice.h"
 #include "printing/reportmodule.h"
-#include "printing/report/standardfunctions.h"
 #include "shell/appstate.h"
 #include "shell/programfolder.h"
 

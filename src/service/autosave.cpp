@@ -87,8 +87,7 @@ void RotateAutosaves(const fs::path& backup_folder, int64_t max_count) {
     std::error_code ec;
     fs::remove(backup_folder / names[i], ec);
     if (ec)
-      throw Exception("Невозможно удалить файл " + (backup_folder / names[i]).string() + ": " +
-                      ec.message());
+      throw Exception("Невозможно удалить файл " + (backup_folder / names[i]).string() + ": " + ec.message());
   }
 }
 
@@ -100,8 +99,7 @@ AutosaveSettings ReadAutosaveSettings() {
   s.max_count = Get(kAutoSaveMaxCount);
   s.include_bank = Get(kAutoSaveIncludeBank);
   const int today = Today();
-  s.last = std::min<double>(Settings().ReadDate(kAutoSaveLast1.section, kAutoSaveLast1.key, today),
-                            today);
+  s.last = std::min<double>(Settings().ReadDate(kAutoSaveLast1.section, kAutoSaveLast1.key, today), today);
   return s;
 }
 
@@ -115,11 +113,9 @@ fs::path WriteAutosave(const TFolderHold& hold, const fs::path& backup_folder,
                        const AutosaveSettings& settings) {
   std::error_code ec;
   fs::create_directories(backup_folder, ec);
-  if (ec)
-    throw Exception("Невозможно создать папку " + backup_folder.string() + ": " + ec.message());
+  if (ec) throw Exception("Невозможно создать папку " + backup_folder.string() + ": " + ec.message());
   RenumberAutosaves(backup_folder);  // left full by an earlier failure
-  WriteBackup(hold, backup_folder / NextAutosaveName(ListAutosaves(backup_folder)),
-              settings.include_bank);
+  WriteBackup(hold, backup_folder / NextAutosaveName(ListAutosaves(backup_folder)), settings.include_bank);
   RotateAutosaves(backup_folder, settings.max_count);
   return backup_folder / ListAutosaves(backup_folder).back();
 }

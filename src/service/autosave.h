@@ -53,8 +53,7 @@ bool AutosaveDue(const AutosaveSettings& settings, int today);
 
 // Writes the next autosave of the held folder into the backup folder
 // (created when missing) and rotates; returns the new archive.
-std::filesystem::path WriteAutosave(const TFolderHold& hold,
-                                    const std::filesystem::path& backup_folder,
+std::filesystem::path WriteAutosave(const TFolderHold& hold, const std::filesystem::path& backup_folder,
                                     const AutosaveSettings& settings);
 
 }  // namespace ks

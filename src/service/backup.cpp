@@ -175,8 +175,7 @@ void CheckStagedStructures(const fs::path& staging, const std::vector<StagedFile
 // Tables that neither the archive nor the folder holds are made empty in
 // the staging folder, so that an archive without the bank directory opens
 // in a new folder too.
-void StageMissingTables(const fs::path& folder, const fs::path& staging,
-                        std::vector<StagedFile>& staged) {
+void StageMissingTables(const fs::path& folder, const fs::path& staging, std::vector<StagedFile>& staged) {
   TCBDataBase db;
   db.SetDataPath(staging);
   for (const TTableDef* def : Schema().FileTables()) {
@@ -211,8 +210,7 @@ void WriteBackup(const TFolderHold& hold, const fs::path& archive, bool include_
   // An archive named like a table file of the data folder would take its place.
   std::error_code ec;
   const std::string ext = RuUpper(archive.extension().string());
-  if ((ext == ".DBF" || ext == ".FPT" || ext == ".CDX") &&
-      TableDefByName(archive.filename().string()) &&
+  if ((ext == ".DBF" || ext == ".FPT" || ext == ".CDX") && TableDefByName(archive.filename().string()) &&
       fs::equivalent(archive.parent_path(), hold.folder(), ec))
     throw Exception("Файл " + archive.string() + " является файлом базы данных");
   const std::vector<BackupFile> files = BackupFiles(hold.folder(), include_bank);
@@ -271,18 +269,16 @@ std::vector<StagedFile> ExtractBackup(const fs::path& archive, const fs::path& s
     const std::optional<RestoreTarget> target = RestoreTargetOf(e.name);
     if (!target) continue;
     const std::string name = target->table->name + target->extension;
-    if (!names.insert(name).second)
-      throw Exception("Файл " + name + " встречается в архиве дважды");
-    if (e.size > kMaxEntrySize)
-      throw Exception("Файл " + ShownEntryName(e.name) + " в архиве слишком велик");
+    if (!names.insert(name).second) throw Exception("Файл " + name + " встречается в архиве дважды");
+    if (e.size > kMaxEntrySize) throw Exception("Файл " + ShownEntryName(e.name) + " в архиве слишком велик");
     total += e.size;
     plan.emplace_back(i, *target);
   }
   if (plan.empty()) throw Exception("В архиве " + archive.string() + " нет файлов базы данных");
   for (const auto& [index, target] : plan)
     if (target.extension == ".FPT" && !names.count(target.table->name + ".DBF"))
-      throw Exception("В архиве нет файла " + target.table->name + ".DBF для файла " +
-                      target.table->name + ".FPT");
+      throw Exception("В архиве нет файла " + target.table->name + ".DBF для файла " + target.table->name +
+                      ".FPT");
   if (const uint64_t replaced = TableBytes(staging.parent_path()); total > RestoreLimit(replaced))
     throw Exception("Архив " + archive.string() + " распаковывается в " + Megabytes(total) +
                     ", что намного больше заменяемых данных (" + Megabytes(replaced) +

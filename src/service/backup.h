@@ -78,8 +78,7 @@ std::vector<StagedFile> ExtractBackup(const std::filesystem::path& archive,
 // until FinishRestore (the reopened data is good) or UndoRestore (it is
 // not, or the program stopped before it knew). A failure before the swap
 // leaves the folder as it was. Shows the progress window "Разархивация данных".
-void RestoreBackup(TFolderHold& hold, const std::filesystem::path& archive,
-                   bool warning_copy = true);
+void RestoreBackup(TFolderHold& hold, const std::filesystem::path& archive, bool warning_copy = true);
 // Whether a restore awaits FinishRestore or UndoRestore.
 bool RestorePending(const std::filesystem::path& folder);
 void FinishRestore(const std::filesystem::path& folder);

@@ -1,11 +1,11 @@
 #include "service/bankimport.h"
 
+#include "base/base16.h"
 #include "base/codepage.h"
 #include "base/errors.h"
 #include "base/keytext.h"
 #include "base/pathcase.h"
 #include "base/userinterface.h"
-#include "base/base16.h"
 #include "money/numerals.h"
 #include "storage/datamodules.h"
 #include "storage/openrepair.h"
@@ -44,8 +44,10 @@ bool Same(TCBDataSet& bank, const std::vector<TCBField*>& fields, const std::vec
 
 void Fill(const std::vector<TCBField*>& fields, TCBField* ch_b, const std::vector<Value>& row) {
   for (size_t i = 0; i < fields.size(); ++i) {
-    if (row[i].IsNullOrEmpty()) fields[i]->Clear();
-    else fields[i]->SetValue(row[i]);
+    if (row[i].IsNullOrEmpty())
+      fields[i]->Clear();
+    else
+      fields[i]->SetValue(row[i]);
   }
   if (ch_b) ch_b->Clear();
 }
@@ -56,9 +58,7 @@ std::string BankNameB(std::string_view namep, std::string_view nnp) {
   return TrimRight(namep) + " г. " + TrimRight(nnp);
 }
 
-std::string BankVkeyB(std::string_view vkey) {
-  return Base16Encode(Utf8ToCp1251Lossy(PadRight(vkey, 8)));
-}
+std::string BankVkeyB(std::string_view vkey) { return Base16Encode(Utf8ToCp1251Lossy(PadRight(vkey, 8))); }
 
 void ReplaceBankRows(TCBDataSet& bank, const BankDirectory& dir, IProgress* progress) {
   if (!bank.Active()) bank.Open();
@@ -113,8 +113,11 @@ std::string BankImportResult::Report() const {
   auto counted = [](int n, const char* one, const char* few, const char* many, const char* verb_one,
                     const char* verb_many) {
     const PluralForm form = PluralFormOf(static_cast<uint64_t>(n));
-    return std::to_string(n) + " " + (form == PluralForm::A ? one : form == PluralForm::C ? few : many) + " " +
-           (form == PluralForm::A ? verb_one : verb_many);
+    return std::to_string(n) + " " +
+           (form == PluralForm::A   ? one
+            : form == PluralForm::C ? few
+                                    : many) +
+           " " + (form == PluralForm::A ? verb_one : verb_many);
   };
   std::string text;
   if (cut_values > 0)
@@ -148,7 +151,9 @@ BankImportResult ImportBankDirectory(const fs::path& file, TCBDataBase& db,
 void RegisterBankImportStep(UpgradeSteps& steps, std::function<fs::path()> program_folder) {
   steps.Register(
       {9, "bankimport", UpgradePhase::AfterOpen,
-       [](const UpgradeContext& c) { return c.stored_version < 4000 || (c.forced && c.forced("bankimport")); },
+       [](const UpgradeContext& c) {
+         return c.stored_version < 4000 || (c.forced && c.forced("bankimport"));
+       },
        [program_folder](UpgradeContext& c) {
          const fs::path folder = program_folder();
          if (folder.empty()) return;

@@ -28,10 +28,10 @@ class UpgradeSteps;
 
 // A whole directory read from its source: values for BANK's fields.
 struct BankDirectory {
-  std::vector<std::string> fields;         // BANK field names
-  std::vector<std::vector<Value>> rows;    // one value per field
-  int cut_values = 0;       // texts cut to BANK's widths
-  int replaced_values = 0;  // texts with characters the tables cannot hold ("?")
+  std::vector<std::string> fields;       // BANK field names
+  std::vector<std::vector<Value>> rows;  // one value per field
+  int cut_values = 0;                    // texts cut to BANK's widths
+  int replaced_values = 0;               // texts with characters the tables cannot hold ("?")
 };
 
 // NAMEB: the name without trailing blanks, " г. ", the place.
@@ -46,8 +46,7 @@ BankDirectory ReadEd807(std::string_view xml_bytes);
 // By the file: a ZIP (bnkseek.dbf inside, else an ED807 .xml), an XML
 // file, or any other file as a DBF table. `work_folder` receives a DBF
 // extracted from a ZIP for the time of reading.
-BankDirectory ReadBankSource(const std::filesystem::path& file,
-                             const std::filesystem::path& work_folder);
+BankDirectory ReadBankSource(const std::filesystem::path& file, const std::filesystem::path& work_folder);
 
 // Rewrites BANK's rows with the directory under the table lock: existing
 // rows are overwritten (unchanged ones left alone), surplus ones deleted,
@@ -70,8 +69,7 @@ BankImportResult ImportBankDirectory(const std::filesystem::path& file, TCBDataB
 // The start-up import of bnkseek.dbf from the program folder (stored
 // version below 4000, or /bankimport), run after every table is open; the
 // BANK objects of the data modules are refreshed afterwards.
-void RegisterBankImportStep(UpgradeSteps& steps,
-                            std::function<std::filesystem::path()> program_folder);
+void RegisterBankImportStep(UpgradeSteps& steps, std::function<std::filesystem::path()> program_folder);
 
 inline constexpr const char* kBankImportTitle = "Импорт справочника банков";
 inline constexpr const char* kBankPrepareTitle = "Подготовка справочника банков";

@@ -64,8 +64,10 @@ BankDirectory ReadBnkseekDbf(const std::filesystem::path& dbf) {
       if (source->Deleted()) continue;
       std::vector<Value> row = builder.NewRow();
       for (const Copied& c : copied) {
-        if (c.type == 'C') builder.SetText(row, c.target, text(c.source));
-        else row[c.target] = ReadFieldText(source->FieldBytes(c.source), 'D', 0);
+        if (c.type == 'C')
+          builder.SetText(row, c.target, text(c.source));
+        else
+          row[c.target] = ReadFieldText(source->FieldBytes(c.source), 'D', 0);
       }
       builder.SetDerived(row, text(namep), text(nnp), text(vkey));
       directory.rows.push_back(std::move(row));

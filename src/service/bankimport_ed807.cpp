@@ -35,7 +35,7 @@ std::string DocumentText(std::string_view bytes) {
   const std::string head(bytes.substr(0, 256));
   std::smatch m;
   bool utf8 = std::regex_search(head, m, kDeclaration) &&
-                    (SameText(m[1].str(), "utf-8") || SameText(m[1].str(), "utf8"));
+              (SameText(m[1].str(), "utf-8") || SameText(m[1].str(), "utf8"));
   if (bytes.starts_with("\xEF\xBB\xBF")) {
     bytes.remove_prefix(3);
     utf8 = true;
@@ -67,8 +67,8 @@ BankDirectory ReadEd807(std::string_view bytes) {
   const pugi::xml_parse_result parsed =
       doc.load_buffer(text.data(), text.size(), pugi::parse_default, pugi::encoding_utf8);
   if (!parsed)
-    throw Exception(std::string("Файл справочника БИК поврежден: ") + parsed.description() +
-                    " (позиция " + std::to_string(parsed.offset) + ")");
+    throw Exception(std::string("Файл справочника БИК поврежден: ") + parsed.description() + " (позиция " +
+                    std::to_string(parsed.offset) + ")");
   const pugi::xml_node root = doc.document_element();
   if (!root || LocalName(root.name()) != "ED807")
     throw Exception("Файл не является справочником БИК (электронное сообщение ED807)");
@@ -93,7 +93,8 @@ BankDirectory ReadEd807(std::string_view bytes) {
     builder.SetText(row, "NNP", nnp);
     static constexpr std::pair<const char*, const char*> kInfo[] = {
         {"TNP", "Tnp"}, {"ADR", "Adr"}, {"IND", "Ind"}, {"RGN", "Rgn"}};
-    for (const auto& [field, attribute] : kInfo) builder.SetText(row, field, info.attribute(attribute).value());
+    for (const auto& [field, attribute] : kInfo)
+      builder.SetText(row, field, info.attribute(attribute).value());
     builder.SetDerived(row, namep, nnp, vkey);
     directory.rows.push_back(std::move(row));
   }

@@ -4,10 +4,10 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <functional>
-#include <string_view>
 #include <fstream>
+#include <functional>
 #include <optional>
+#include <string_view>
 
 #include "base/atomicfile.h"
 #include "base/errors.h"
@@ -35,8 +35,8 @@ bool StartsLikeXml(std::string_view s) {
 // The first byte of a dBASE or FoxPro table.
 bool LooksLikeDbf(std::string_view s) {
   static constexpr unsigned char kVersions[] = {0x03, 0x83, 0x30, 0x31, 0xF5};
-  return !s.empty() && std::find(std::begin(kVersions), std::end(kVersions), static_cast<unsigned char>(s[0])) !=
-                           std::end(kVersions);
+  return !s.empty() && std::find(std::begin(kVersions), std::end(kVersions),
+                                 static_cast<unsigned char>(s[0])) != std::end(kVersions);
 }
 
 class ZipReader {
@@ -64,7 +64,7 @@ class ZipReader {
   // The bytes of an entry, or nothing when it cannot be read whole or its
   // first bytes do not pass `looks_right` (checked before the rest is read).
   std::optional<std::string> Read(const std::string& name,
-                                   const std::function<bool(std::string_view)>& looks_right) {
+                                  const std::function<bool(std::string_view)>& looks_right) {
     if (unzLocateFile(zip_, name.c_str(), 1) != UNZ_OK) return std::nullopt;
     unz_file_info64 info;
     if (unzGetCurrentFileInfo64(zip_, &info, nullptr, 0, nullptr, 0, nullptr, 0) != UNZ_OK ||

@@ -52,8 +52,8 @@ void ZipWriter::BeginEntry(const std::string& name, std::time_t modified, bool l
   info.tmz_date.tm_mday = static_cast<uInt>(tm.tm_mday);
   info.tmz_date.tm_mon = static_cast<uInt>(tm.tm_mon);
   info.tmz_date.tm_year = static_cast<uInt>(tm.tm_year + 1900);
-  if (zipOpenNewFileInZip64(Zip(zip_), name.c_str(), &info, nullptr, 0, nullptr, 0, nullptr,
-                            Z_DEFLATED, 9, large ? 1 : 0) != ZIP_OK)
+  if (zipOpenNewFileInZip64(Zip(zip_), name.c_str(), &info, nullptr, 0, nullptr, 0, nullptr, Z_DEFLATED, 9,
+                            large ? 1 : 0) != ZIP_OK)
     throw Exception("error in opening " + name + " in zipfile");
   entry_ = name;
 }
@@ -72,8 +72,7 @@ void ZipWriter::Write(const void* data, size_t size) {
 void ZipWriter::EndEntry() {
   const std::string name = std::move(entry_);
   entry_.clear();
-  if (zipCloseFileInZip(Zip(zip_)) != ZIP_OK)
-    throw Exception("error in closing " + name + " in the zipfile");
+  if (zipCloseFileInZip(Zip(zip_)) != ZIP_OK) throw Exception("error in closing " + name + " in the zipfile");
 }
 
 void ZipWriter::Close() {
@@ -101,13 +100,11 @@ void ZipReader::ReadDirectory(size_t max_entries) {
   if (unzGetGlobalInfo64(Unz(unz_), &global) != UNZ_OK) throw Exception(broken);
   if (global.number_entry > max_entries)
     throw Exception("В архиве " + path_.string() + " слишком много файлов");
-  for (int rc = unzGoToFirstFile(Unz(unz_)); rc != UNZ_END_OF_LIST_OF_FILE;
-       rc = unzGoToNextFile(Unz(unz_))) {
+  for (int rc = unzGoToFirstFile(Unz(unz_)); rc != UNZ_END_OF_LIST_OF_FILE; rc = unzGoToNextFile(Unz(unz_))) {
     if (rc != UNZ_OK || entries_.size() >= max_entries) throw Exception(broken);
     unz_file_info64 info{};
     char name[kMaxNameBytes + 1] = {};
-    if (unzGetCurrentFileInfo64(Unz(unz_), &info, name, sizeof name, nullptr, 0, nullptr, 0) !=
-            UNZ_OK ||
+    if (unzGetCurrentFileInfo64(Unz(unz_), &info, name, sizeof name, nullptr, 0, nullptr, 0) != UNZ_OK ||
         info.size_filename > kMaxNameBytes)
       throw Exception(broken);
     ZipEntry e;
@@ -133,8 +130,7 @@ void ZipReader::Read(size_t index, const std::function<void(const char*, size_t)
   unz_file_info64 info{};
   if (unzGetCurrentFileInfo64(Unz(unz_), &info, nullptr, 0, nullptr, 0, nullptr, 0) != UNZ_OK)
     throw Exception(damaged);
-  if (info.flag & kEncryptedFlag)
-    throw Exception("Файл " + ShownEntryName(e.name) + " в архиве зашифрован");
+  if (info.flag & kEncryptedFlag) throw Exception("Файл " + ShownEntryName(e.name) + " в архиве зашифрован");
   if (info.compression_method != 0 && info.compression_method != Z_DEFLATED)
     throw Exception("Файл " + ShownEntryName(e.name) + " в архиве сжат неизвестным методом");
   if (unzOpenCurrentFile(Unz(unz_)) != UNZ_OK) throw Exception(damaged);
@@ -145,8 +141,7 @@ void ZipReader::Read(size_t index, const std::function<void(const char*, size_t)
   bool ok = true;
   try {
     for (;;) {
-      const int n =
-          unzReadCurrentFile(Unz(unz_), block.data(), static_cast<unsigned>(block.size()));
+      const int n = unzReadCurrentFile(Unz(unz_), block.data(), static_cast<unsigned>(block.size()));
       if (n < 0) {
         ok = false;
         break;

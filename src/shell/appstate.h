@@ -20,7 +20,7 @@ struct AppState {
   CommandLine command_line;
   std::string title = kAppTitle;
   std::filesystem::path help_folder;  // the user guide, found at start
-  bool docxls_enabled = false;  // docxls.txt in the program folder
+  bool docxls_enabled = false;        // docxls.txt in the program folder
   // Set by the database open.
   int32_t dbgid = 0;
   int32_t stored_version = 0;

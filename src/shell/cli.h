@@ -15,8 +15,8 @@ struct CliContext {
   std::optional<std::filesystem::path> data;      // --data DIR
   std::optional<std::filesystem::path> ini_file;  // --ini-file FILE
   std::filesystem::path program_folder;
-  std::filesystem::path exe;                      // the tool's own file
-  std::vector<std::string> args;                  // after the command name
+  std::filesystem::path exe;      // the tool's own file
+  std::vector<std::string> args;  // after the command name
   std::ostream* out;
   std::ostream* err;
 

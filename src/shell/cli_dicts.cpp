@@ -6,8 +6,8 @@
 #include "base/numtext.h"
 #include "base/rucase.h"
 #include "dictionaries/dictcalc.h"
-#include "dictionaries/dictgrid.h"
 #include "dictionaries/dictdescriptors.h"
+#include "dictionaries/dictgrid.h"
 #include "dictionaries/firmcard.h"
 #include "service/bankimport.h"
 #include "shell/cli_docs.h"
@@ -121,9 +121,10 @@ int FirmShow(CliContext& ctx, const std::string& uid_text) {
   for (int i = 0; i + 1 < firms.FieldCount(); ++i) {
     const TCBField& f = firms.Field(i);
     const Value v = f.AsValue();
-    std::string text = v.IsNull() ? "" : f.DataType() == FieldType::Boolean ? (v.AsBool() ? "T" : "F")
-                                         : f.DataType() == FieldType::Float ? FloatToStr(v.AsFloat(), ".")
-                                                                            : v.AsString();
+    std::string text = v.IsNull()                           ? ""
+                       : f.DataType() == FieldType::Boolean ? (v.AsBool() ? "T" : "F")
+                       : f.DataType() == FieldType::Float   ? FloatToStr(v.AsFloat(), ".")
+                                                            : v.AsString();
     *ctx.out << f.FieldName() << "=" << text << "\n";
   }
   for (const char* calc : {"WINN", "WKPP", "OFKNAME"})
@@ -132,7 +133,8 @@ int FirmShow(CliContext& ctx, const std::string& uid_text) {
 }
 
 int Firm(CliContext& ctx) {
-  if (ctx.args.empty()) throw CliUsageError("Нужно: firm add ПОЛЕ=ЗНАЧЕНИЕ..., firm show UID или firm copy UID");
+  if (ctx.args.empty())
+    throw CliUsageError("Нужно: firm add ПОЛЕ=ЗНАЧЕНИЕ..., firm show UID или firm copy UID");
   const std::string verb = ctx.args[0];
   const std::vector<std::string> rest(ctx.args.begin() + 1, ctx.args.end());
   if (verb == "add") return FirmAdd(ctx, rest);

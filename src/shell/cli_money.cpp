@@ -3,14 +3,14 @@
 #include <ostream>
 
 #include "base/errors.h"
-#include "money/arguments.h"
-#include "money/declension/fio.h"
-#include "money/positions.h"
-#include "money/currencytable.h"
-#include "money/roundmoney.h"
-#include "money/words.h"
 #include "base/keytext.h"
 #include "base/rucase.h"
+#include "money/arguments.h"
+#include "money/currencytable.h"
+#include "money/declension/fio.h"
+#include "money/positions.h"
+#include "money/roundmoney.h"
+#include "money/words.h"
 #include "shell/database.h"
 #include "storage/datamodules.h"
 
@@ -85,12 +85,12 @@ int DeclinePosition(CliContext& ctx) {
 }  // namespace
 
 void RegisterMoneyCommands(CliRegistry& registry) {
-  registry.Register({"words", "words [--currency НАЗВАНИЕ] СУММА",
-                     "сумма прописью (разделитель \".\" или \",\")", Words});
+  registry.Register(
+      {"words", "words [--currency НАЗВАНИЕ] СУММА", "сумма прописью (разделитель \".\" или \",\")", Words});
   registry.Register({"decline", "decline \"ФАМИЛИЯ;ИМЯ;ОТЧЕСТВО\" --case N [--sex m|f]",
                      "фамилия, имя и отчество в падеже N (1-6)", Decline});
-  registry.Register({"decline-position", "decline-position ДОЛЖНОСТЬ --case N",
-                     "должность в падеже N (1-6)", DeclinePosition});
+  registry.Register({"decline-position", "decline-position ДОЛЖНОСТЬ --case N", "должность в падеже N (1-6)",
+                     DeclinePosition});
 }
 
 }  // namespace ks

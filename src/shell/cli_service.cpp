@@ -122,20 +122,19 @@ int Repair(CliContext& ctx) {
 }  // namespace
 
 void RegisterServiceCommands(CliRegistry& registry) {
-  registry.Register({"backup", "backup [ФАЙЛ]",
-                     "архивировать данные (по умолчанию bkГГММДД.zip в папке архивов)", Backup});
+  registry.Register(
+      {"backup", "backup [ФАЙЛ]", "архивировать данные (по умолчанию bkГГММДД.zip в папке архивов)", Backup});
   registry.Register({"restore", "restore ФАЙЛ",
                      "разархивировать данные из архива (текущие данные будут заменены)", Restore});
-  registry.Register(
-      {"autosave", "autosave",
-       "автоматическое сохранение, как при выходе из программы (для запуска по расписанию)",
-       AutosaveCommand});
+  registry.Register({"autosave", "autosave",
+                     "автоматическое сохранение, как при выходе из программы (для запуска по расписанию)",
+                     AutosaveCommand});
   registry.Register({"reindex", "reindex", "регенерация индексов", WholeFolder<ReindexDatabase>});
   registry.Register({"pack", "pack", "оптимизация: удаление помеченных записей, сжатие мемо-файлов",
                      WholeFolder<OptimizeDatabase>});
-  registry.Register(
-      {"repair", "repair",
-       "восстановить заголовки таблиц (копия файлов сохраняется в папке NNNNNNNN.wrn)", Repair});
+  registry.Register({"repair", "repair",
+                     "восстановить заголовки таблиц (копия файлов сохраняется в папке NNNNNNNN.wrn)",
+                     Repair});
 }
 
 }  // namespace ks

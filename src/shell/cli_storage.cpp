@@ -74,8 +74,7 @@ int Check(CliContext& ctx) {
   for (const char* table : kCheckedCounterTables) {
     lines.Refresh();
     const bool found = lines.FindKey(RuUpper(table));
-    *ctx.out << "NEXTUID " << table << "\t" << (found ? lines.FieldByName("NEXTUID").AsInteger() : 0)
-             << "\n";
+    *ctx.out << "NEXTUID " << table << "\t" << (found ? lines.FieldByName("NEXTUID").AsInteger() : 0) << "\n";
   }
   // What an interrupted operation left is named, never removed: it may be
   // the only copy of some data. The tables themselves are whole.

@@ -56,8 +56,8 @@ void InstallTableRules(TDataModules& m) {
   InstallDictionaryRules(m);
 
   m.main.dtbDocumentor.OnTableLocate = [&find = m.find](TCBDataSet& ds, const std::string& fields,
-                                                          const std::vector<std::string>& values,
-                                                          bool case_insensitive, bool partial) {
+                                                        const std::vector<std::string>& values,
+                                                        bool case_insensitive, bool partial) {
     LocateHookAnswer answer;
     if (!Get(keys::kFastLocate2) || case_insensitive || partial || !SameText(Trim(fields), "uid"))
       return answer;  // the standard search

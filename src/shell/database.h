@@ -14,9 +14,9 @@ namespace ks {
 // Results of OpenDatabase.
 enum OpenResult : int {
   kOpenOk = 0,
-  kOpenReadError = 1,   // a damaged table file: the damage dialog follows
-  kOpenFailed = 2,      // any other error, its message already shown
-  kOpenNoLogon = 3,     // the user did not pass the logon
+  kOpenReadError = 1,  // a damaged table file: the damage dialog follows
+  kOpenFailed = 2,     // any other error, its message already shown
+  kOpenNoLogon = 3,    // the user did not pass the logon
 };
 
 // What the database open asks of other parts of the program; each is

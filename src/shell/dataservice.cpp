@@ -104,8 +104,7 @@ int ReindexDatabase() {
 }
 
 int OptimizeDatabase() {
-  return RunServiceOperation(
-      [](TFolderHold& hold) { PackTables(DataModules().main.dtbDocumentor, hold); });
+  return RunServiceOperation([](TFolderHold& hold) { PackTables(DataModules().main.dtbDocumentor, hold); });
 }
 
 void RepairDatabaseHeaders(const fs::path& folder) {

@@ -20,8 +20,8 @@ namespace {
 std::string UrlEncoded(const std::string& text) {
   std::string out;
   for (unsigned char c : text) {
-    if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' ||
-        c == '.' || c == '_' || c == '~') {
+    if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' || c == '.' ||
+        c == '_' || c == '~') {
       out += static_cast<char>(c);
     } else {
       char hex[4];
@@ -83,16 +83,10 @@ int RecoverDatabase(int choice, const std::optional<AutosaveInfo>& newest, const
 
 bool EndsProgram(int choice, const EmergencyUi& ui) {
   switch (choice) {
-    case kGoWeb:
-      ui.open_url(SupportWebPage());
-      return true;
-    case kSendMail:
-      ui.open_url(SupportMailUrl());
-      return true;
-    case kCloseProgram:
-      return true;
-    default:
-      return false;
+    case kGoWeb: ui.open_url(SupportWebPage()); return true;
+    case kSendMail: ui.open_url(SupportMailUrl()); return true;
+    case kCloseProgram: return true;
+    default: return false;
   }
 }
 

@@ -36,8 +36,7 @@ struct EmergencyUi {
   // Shows the damage dialog; returns the choice.
   std::function<int(const std::optional<AutosaveInfo>& newest)> ask;
   // The open dialog dlgOpenBackup in the backup folder; nullopt when cancelled.
-  std::function<std::optional<std::filesystem::path>(const std::filesystem::path& folder)>
-      choose_archive;
+  std::function<std::optional<std::filesystem::path>(const std::filesystem::path& folder)> choose_archive;
   // Opens a web address or a "mailto:" address.
   std::function<void(const std::string& url)> open_url;
 };

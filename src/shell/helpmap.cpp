@@ -41,7 +41,9 @@ std::string HelpPageFor(int context) {
   return it == HelpMap().end() ? "manual" : it->second;
 }
 
-std::filesystem::path HelpIndex(const std::filesystem::path& help_folder) { return help_folder / "index.html"; }
+std::filesystem::path HelpIndex(const std::filesystem::path& help_folder) {
+  return help_folder / "index.html";
+}
 
 std::string HelpAddress(const std::filesystem::path& help_folder, int context) {
   return HelpIndex(help_folder).string() + "#" + HelpPageFor(context);

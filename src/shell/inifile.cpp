@@ -98,8 +98,8 @@ void WriteIniValue(const fs::path& file, std::string_view section, std::string_v
     return !t.empty() && t[0] != ';' && t[0] != '[' && eq != std::string::npos &&
            SameText(Trim(t.substr(0, eq)), key);
   };
-  auto in_section =
-      std::find_if(lines.begin(), lines.end(), [&](const std::string& l) { return IsSectionLine(l, section); });
+  auto in_section = std::find_if(lines.begin(), lines.end(),
+                                 [&](const std::string& l) { return IsSectionLine(l, section); });
   if (in_section == lines.end()) {
     if (!lines.empty() && !lines.back().ends_with("\n")) lines.back() += eol;
     lines.push_back("[" + std::string(section) + "]" + eol);

@@ -33,8 +33,8 @@ void LoadIniFile(const std::filesystem::path& file, SettingsImage& image);
 // (comments and keys the program does not know included) stays as it was;
 // a missing key is added at the end of its section, a missing section at
 // the end of the file.
-void WriteIniValue(const std::filesystem::path& file, std::string_view section,
-                   std::string_view key, std::string_view value);
+void WriteIniValue(const std::filesystem::path& file, std::string_view section, std::string_view key,
+                   std::string_view value);
 void SaveIniFile(const std::filesystem::path& file, const SettingsImage& image);
 
 }  // namespace ks

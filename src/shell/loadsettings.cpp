@@ -19,18 +19,17 @@ using namespace keys;
 namespace {
 
 // The keys written back at shutdown with their current (normalised) value.
-constexpr IntKey kIntKeys[] = {
-    kDefModelId, kDefCountryId, kDefCurrId, kDefGroupId, kDefVolumeId, kDefModelCurrId,
-    kDefProcPrint, kDefDocSheet, kDefDictSheet, kDepDigits, kFillDocMethod,
-    kAutoSaveInterval, kAutoSaveMaxCount, kDefPayClassCode, kDefPayOkatCode, kDefPayBase,
-    kDefPayPeriodPhase, kDefPayPayKind, kExcPrecision, kExcColumnScale, kExcRowScale,
-    kExcFontScale, kExcFontOffset};
-constexpr BoolKey kBoolKeys[] = {kBySum,        kDefUseNds,  kDefNdsAdd,       kDefNsp,
-                                 kDefEpdPrint,  kFillDocNum, kFillDocDate,     kAutoSaveEnabled,
-                                 kAutoSaveIncludeBank,       kDefPaySel,       kExcConvNum};
+constexpr IntKey kIntKeys[] = {kDefModelId,        kDefCountryId,    kDefCurrId,      kDefGroupId,
+                               kDefVolumeId,       kDefModelCurrId,  kDefProcPrint,   kDefDocSheet,
+                               kDefDictSheet,      kDepDigits,       kFillDocMethod,  kAutoSaveInterval,
+                               kAutoSaveMaxCount,  kDefPayClassCode, kDefPayOkatCode, kDefPayBase,
+                               kDefPayPeriodPhase, kDefPayPayKind,   kExcPrecision,   kExcColumnScale,
+                               kExcRowScale,       kExcFontScale,    kExcFontOffset};
+constexpr BoolKey kBoolKeys[] = {
+    kBySum,       kDefUseNds,       kDefNdsAdd,           kDefNsp,    kDefEpdPrint, kFillDocNum,
+    kFillDocDate, kAutoSaveEnabled, kAutoSaveIncludeBank, kDefPaySel, kExcConvNum};
 constexpr FloatKey kFloatKeys[] = {kDefNds};
-constexpr TextKey kTextKeys[] = {kDefUser, kDefEpdmFormat2, kDefPayNum, kDefPayNote,
-                                 kDictSheetOrder};
+constexpr TextKey kTextKeys[] = {kDefUser, kDefEpdmFormat2, kDefPayNum, kDefPayNote, kDictSheetOrder};
 
 }  // namespace
 
@@ -62,12 +61,14 @@ bool ReportsFolderComplete(const fs::path& folder, const KindRegistry& kinds) {
   return true;
 }
 
-void NormalizeShellKeys(SettingsImage& ini, const fs::path& program_folder,
-                        const KindRegistry& kinds) {
-  for (const IntKey& k : kIntKeys) ini.WriteInteger(k.section, k.key, ini.ReadInteger(k.section, k.key, k.def));
+void NormalizeShellKeys(SettingsImage& ini, const fs::path& program_folder, const KindRegistry& kinds) {
+  for (const IntKey& k : kIntKeys)
+    ini.WriteInteger(k.section, k.key, ini.ReadInteger(k.section, k.key, k.def));
   for (const BoolKey& k : kBoolKeys) ini.WriteBool(k.section, k.key, ini.ReadBool(k.section, k.key, k.def));
-  for (const FloatKey& k : kFloatKeys) ini.WriteFloat(k.section, k.key, ini.ReadFloat(k.section, k.key, k.def));
-  for (const TextKey& k : kTextKeys) ini.WriteString(k.section, k.key, ini.ReadString(k.section, k.key, k.def));
+  for (const FloatKey& k : kFloatKeys)
+    ini.WriteFloat(k.section, k.key, ini.ReadFloat(k.section, k.key, k.def));
+  for (const TextKey& k : kTextKeys)
+    ini.WriteString(k.section, k.key, ini.ReadString(k.section, k.key, k.def));
 
   // Defaults that depend on the installation or on today.
   const int today = Today();

@@ -13,9 +13,12 @@ fs::path FindProgramFolder(const fs::path& exe) {
   std::error_code ec;
   if (!beside.empty() && fs::exists(beside / "ks.ini", ec)) return fs::absolute(beside, ec);
   fs::path base;
-  if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg) base = xdg;
-  else if (const char* home = std::getenv("HOME"); home && *home) base = fs::path(home) / ".local/share";
-  else base = fs::temp_directory_path();
+  if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg)
+    base = xdg;
+  else if (const char* home = std::getenv("HOME"); home && *home)
+    base = fs::path(home) / ".local/share";
+  else
+    base = fs::temp_directory_path();
   const fs::path folder = base / "dokumentor";
   fs::create_directories(folder, ec);
   return folder;
@@ -24,8 +27,7 @@ fs::path FindProgramFolder(const fs::path& exe) {
 fs::path ShippedFolder(const fs::path& exe, std::string_view name) {
   const fs::path bin = exe.parent_path();
   std::error_code ec;
-  for (const fs::path& candidate :
-       {bin.parent_path() / KS_INSTALL_DATADIR / "dokumentor" / name, bin / name})
+  for (const fs::path& candidate : {bin.parent_path() / KS_INSTALL_DATADIR / "dokumentor" / name, bin / name})
     if (!bin.empty() && fs::is_directory(candidate, ec)) return candidate;
   return fs::path(KS_SOURCE_DIR) / name;
 }
@@ -49,7 +51,8 @@ std::string NormalizeFolderValue(std::string_view value, const fs::path& program
   std::string prefix = program_folder.string();
   while (!prefix.empty() && prefix.back() == '/') prefix.pop_back();
   const std::string upper_v = RuUpper(v), upper_prefix = RuUpper(prefix);
-  if (upper_v.size() > upper_prefix.size() + 1 && upper_v.compare(0, upper_prefix.size(), upper_prefix) == 0 &&
+  if (upper_v.size() > upper_prefix.size() + 1 &&
+      upper_v.compare(0, upper_prefix.size(), upper_prefix) == 0 &&
       (v[prefix.size()] == '/' || v[prefix.size()] == '\\'))
     return v.substr(prefix.size() + 1);
   return v;

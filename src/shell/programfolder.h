@@ -36,7 +36,6 @@ bool IsAbsoluteFolderValue(std::string_view value);
 // case) the value becomes relative. Letter case is kept.
 std::string NormalizeFolderValue(std::string_view value, const std::filesystem::path& program_folder);
 // The folder a stored value names.
-std::filesystem::path ResolveFolderValue(std::string_view value,
-                                         const std::filesystem::path& program_folder);
+std::filesystem::path ResolveFolderValue(std::string_view value, const std::filesystem::path& program_folder);
 
 }  // namespace ks

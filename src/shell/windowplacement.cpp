@@ -8,8 +8,8 @@ namespace {
 std::string SectionFor(int screen_width) { return "VIEW" + std::to_string(screen_width); }
 }  // namespace
 
-WindowPlacement ReadWindowPlacement(const SettingsImage& ini, const ScreenRect& screen,
-                                    int design_width, int design_height) {
+WindowPlacement ReadWindowPlacement(const SettingsImage& ini, const ScreenRect& screen, int design_width,
+                                    int design_height) {
   const std::string s = SectionFor(screen.width());
   const int w = std::min(design_width, screen.width());
   const int h = std::min(design_height, screen.height());
@@ -25,10 +25,8 @@ WindowPlacement ReadWindowPlacement(const SettingsImage& ini, const ScreenRect& 
                static_cast<int>(ini.ReadInteger(s, "MAINTOP", centred.top)),
                static_cast<int>(ini.ReadInteger(s, "MAINRIGHT", centred.right)),
                static_cast<int>(ini.ReadInteger(s, "MAINBOTTOM", centred.bottom))};
-  const bool off_screen = r.width() <= 0 || r.height() <= 0 ||
-                          screen.left - r.left > r.width() / 2 ||
-                          r.right - screen.right > r.width() / 2 ||
-                          screen.top - r.top > r.height() / 2 ||
+  const bool off_screen = r.width() <= 0 || r.height() <= 0 || screen.left - r.left > r.width() / 2 ||
+                          r.right - screen.right > r.width() / 2 || screen.top - r.top > r.height() / 2 ||
                           r.bottom - screen.bottom > r.height() / 2;
   p.rect = off_screen ? centred : r;
   return p;

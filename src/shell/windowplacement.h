@@ -20,11 +20,11 @@ struct WindowPlacement {
 };
 
 // The stored placement for this screen, or the designed size centred on
-// it (maximised when the screen is smaller than that); a stored rectangle that lies more than half its width beyond the
-// left or right edge, or half its height beyond the top or bottom edge,
-// gives the centred default too.
-WindowPlacement ReadWindowPlacement(const SettingsImage& ini, const ScreenRect& screen,
-                                    int design_width, int design_height);
+// it (maximised when the screen is smaller than that); a stored rectangle that lies more than half its width
+// beyond the left or right edge, or half its height beyond the top or bottom edge, gives the centred default
+// too.
+WindowPlacement ReadWindowPlacement(const SettingsImage& ini, const ScreenRect& screen, int design_width,
+                                    int design_height);
 void WriteWindowPlacement(SettingsImage& ini, int screen_width, const WindowPlacement& placement);
 
 }  // namespace ks

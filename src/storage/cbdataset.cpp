@@ -314,8 +314,10 @@ void TCBDataSet::First() {
     }
     bof_ = true;
     eof_ = !found;
-    if (found) LoadBuffer();
-    else ClearBuffer();
+    if (found)
+      LoadBuffer();
+    else
+      ClearBuffer();
     if (!found) bof_ = true;
   });
   if (AfterScroll) AfterScroll(*this);
@@ -330,22 +332,27 @@ void TCBDataSet::Last() {
       // above every key that starts with `high`: one seek instead of a walk
       // over the range.
       const engine::Expression& key = *table_->TagKey();
-      const std::optional<std::string> above =
-          key.type() == engine::ExprType::Character && !table_->TagDescending() && high.size() < size_t(key.KeyLength())
-              ? KeySuccessor(high)
-              : std::nullopt;
+      const std::optional<std::string> above = key.type() == engine::ExprType::Character &&
+                                                       !table_->TagDescending() &&
+                                                       high.size() < size_t(key.KeyLength())
+                                                   ? KeySuccessor(high)
+                                                   : std::nullopt;
       engine::SeekResult r = table_->Seek(above ? *above : high);
       while (!above && r == engine::kSeekFound) r = table_->SeekNext(high);
-      if (r == engine::kSeekEof) table_->Bottom();
-      else table_->Skip(-1);
+      if (r == engine::kSeekEof)
+        table_->Bottom();
+      else
+        table_->Skip(-1);
     } else {
       table_->Bottom();
     }
     const bool found = table_->RecNo() != 0 && SkipToVisible(-1);
     eof_ = true;
     bof_ = !found;
-    if (found) LoadBuffer();
-    else ClearBuffer();
+    if (found)
+      LoadBuffer();
+    else
+      ClearBuffer();
   });
   if (AfterScroll) AfterScroll(*this);
 }
@@ -450,8 +457,10 @@ void TCBDataSet::Refresh() {
   const uint32_t recno = RecNo();
   Guard([&] {
     table_->Refresh();
-    if (recno) MoveToVisibleFrom(recno);
-    else First();
+    if (recno)
+      MoveToVisibleFrom(recno);
+    else
+      First();
   });
 }
 
@@ -551,8 +560,10 @@ void TCBDataSet::Cancel() {
   Guard([&] {
     if (inserting) {
       table_->CancelAppend();
-      if (append_return_) MoveToVisibleFrom(append_return_);
-      else First();
+      if (append_return_)
+        MoveToVisibleFrom(append_return_);
+      else
+        First();
     } else {
       table_->Go(table_->RecNo());
       LoadBuffer();
@@ -597,9 +608,7 @@ void TCBDataSet::Delete() {
 
 // --- Seek, ranges and Locate ------------------------------------------------------------
 
-std::string TCBDataSet::KeyBytes(const std::string& text) const {
-  return Utf8ToCp1251Lossy(text);
-}
+std::string TCBDataSet::KeyBytes(const std::string& text) const { return Utf8ToCp1251Lossy(text); }
 
 bool TCBDataSet::FindKey(const std::string& key) {
   RequireActive();
@@ -747,7 +756,8 @@ bool TCBDataSet::LocateStandard(const std::string& key_fields, const std::vector
     for (const Term& t : terms) {
       const Value v = t.field->AsValue();
       if (t.null) {
-        if (t.partial && (t.type == FieldType::String || t.type == FieldType::Memo)) continue;  // an empty prefix
+        if (t.partial && (t.type == FieldType::String || t.type == FieldType::Memo))
+          continue;  // an empty prefix
         if (!v.IsNull() && !(v.type() == ValueType::String && v.AsString().empty())) return false;
         continue;
       }

@@ -104,9 +104,8 @@ class TCBDataSet {
 
   // --- Events --------------------------------------------------------------
   std::function<bool(TCBDataSet&)> OnFilterRecord;  // accept?
-  std::function<void(TCBDataSet&)> BeforePost, AfterPost, BeforeDelete, AfterDelete,
-      BeforeAppend, AfterAppend, OnNewRecord, BeforeEdit, AfterEdit, AfterCancel, AfterOpen,
-      BeforeClose, AfterScroll;
+  std::function<void(TCBDataSet&)> BeforePost, AfterPost, BeforeDelete, AfterDelete, BeforeAppend,
+      AfterAppend, OnNewRecord, BeforeEdit, AfterEdit, AfterCancel, AfterOpen, BeforeClose, AfterScroll;
 
   // --- Open and close -------------------------------------------------------
   void Open();
@@ -162,8 +161,7 @@ class TCBDataSet {
   void SetRange(const std::string& low, const std::string& high);
   void CancelRange();
   bool IsRange() const { return range_.has_value(); }
-  bool Locate(const std::string& key_fields, const std::vector<Value>& values,
-              LocateOptions options = {});
+  bool Locate(const std::string& key_fields, const std::vector<Value>& values, LocateOptions options = {});
 
   // --- Tables and indexes --------------------------------------------------------
   void Zap();

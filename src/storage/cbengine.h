@@ -40,9 +40,9 @@ struct LocateHookAnswer {
   enum Mode { Standard, Handled } mode = Standard;
   bool found = false;
 };
-using TcbTableLocate = std::function<LocateHookAnswer(
-    TCBDataSet& dataset, const std::string& key_fields, const std::vector<std::string>& values,
-    bool case_insensitive, bool partial)>;
+using TcbTableLocate = std::function<LocateHookAnswer(TCBDataSet& dataset, const std::string& key_fields,
+                                                      const std::vector<std::string>& values,
+                                                      bool case_insensitive, bool partial)>;
 
 class TCBDataBase {
  public:

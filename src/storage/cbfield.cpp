@@ -29,8 +29,7 @@ bool IsNumericType(char t) { return t == 'N' || t == 'F' || t == 'I'; }
 }  // namespace
 
 const char* FieldTypeName(FieldType type) {
-  static constexpr const char* kNames[] = {"String", "Integer", "Float", "Boolean",
-                                           "Date",   "Memo",    "Blob"};
+  static constexpr const char* kNames[] = {"String", "Integer", "Float", "Boolean", "Date", "Memo", "Blob"};
   return kNames[static_cast<int>(type)];
 }
 
@@ -77,8 +76,7 @@ Value ReadFieldText(std::string_view bytes, char t, int decimals) {
   throw EDatabaseError("Database corruption detected.");
 }
 
-std::string WriteFieldText(const Value& value, const std::string& name, char t, int width,
-                           int decimals) {
+std::string WriteFieldText(const Value& value, const std::string& name, char t, int width, int decimals) {
   if (value.IsNullOrEmpty()) return std::string(width, ' ');
   switch (value.type()) {
     case ValueType::String: {

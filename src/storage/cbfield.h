@@ -43,7 +43,7 @@ Value ReadFieldText(std::string_view bytes, char engine_type, int decimals);
 // The stored text for a value; throws with the field name in front of the
 // system's texts (" is not a numeric field." ...) for a value of the wrong
 // kind, and a clear message for a number too wide for the field.
-std::string WriteFieldText(const Value& value, const std::string& field_name, char engine_type,
-                           int width, int decimals);
+std::string WriteFieldText(const Value& value, const std::string& field_name, char engine_type, int width,
+                           int decimals);
 
 }  // namespace ks

@@ -19,17 +19,17 @@ struct NamedTable {
   const char* file;
 };
 constexpr NamedTable kMainTables[] = {
-    {"cbtLines", "LINES.DBF"},     {"cbtDoc", "Doc.dbf"},          {"cbtGoods", "GOODS.DBF"},
-    {"cbtDocCRate", "DOCCRATE.DBF"}, {"cbtExtRef", "EXTREF.DBF"},  {"cbtDocSel", "DOCSEL.DBF"},
-    {"cbtPayment", "PAYMENT.DBF"}, {"cbtPayCode", "PAYCODE.DBF"},  {"cbtAdvPay", "ADVPAY.DBF"},
-    {"cbtFirmRep", "FIRMREP.DBF"}, {"cbtTmplt", "TMPLT.DBF"},
+    {"cbtLines", "LINES.DBF"},       {"cbtDoc", "Doc.dbf"},         {"cbtGoods", "GOODS.DBF"},
+    {"cbtDocCRate", "DOCCRATE.DBF"}, {"cbtExtRef", "EXTREF.DBF"},   {"cbtDocSel", "DOCSEL.DBF"},
+    {"cbtPayment", "PAYMENT.DBF"},   {"cbtPayCode", "PAYCODE.DBF"}, {"cbtAdvPay", "ADVPAY.DBF"},
+    {"cbtFirmRep", "FIRMREP.DBF"},   {"cbtTmplt", "TMPLT.DBF"},
 };
 
 // The dictionaries, as their tabs and drop-downs name them.
 constexpr NamedTable kDictTables[] = {
-    {"Firm", "Firm.dbf"},        {"People", "PEOPLE.DBF"},   {"Model", "MODEL.DBF"},
-    {"Volume", "tVolume.DBF"},   {"Country", "COUNTRY.DBF"}, {"Group", "tGroup.DBF"},
-    {"CurrExch", "CURREXCH.DBF"}, {"Duties", "DUTIES.DBF"},  {"Bank", "BANK.DBF"},
+    {"Firm", "Firm.dbf"},         {"People", "PEOPLE.DBF"},     {"Model", "MODEL.DBF"},
+    {"Volume", "tVolume.DBF"},    {"Country", "COUNTRY.DBF"},   {"Group", "tGroup.DBF"},
+    {"CurrExch", "CURREXCH.DBF"}, {"Duties", "DUTIES.DBF"},     {"Bank", "BANK.DBF"},
     {"ClasCode", "CLASCODE.DBF"}, {"OkatCode", "OKATCODE.DBF"},
 };
 

@@ -156,8 +156,7 @@ std::vector<LinkLine> CollectReferences(TCBDataSet& ds, TdtmFind& find, bool fir
   return lines;
 }
 
-void CheckDelete(TCBDataSet& ds, TdtmFind& find, const std::string& question,
-                 const std::string& refusal) {
+void CheckDelete(TCBDataSet& ds, TdtmFind& find, const std::string& question, const std::string& refusal) {
   const TTableDef* def = TableDefByName(ds.TableName());
   int64_t detail_key = -1;
   if (def)
@@ -175,7 +174,8 @@ void CheckDelete(TCBDataSet& ds, TdtmFind& find, const std::string& question,
   while (true) {
     std::vector<LinkLine> lines = CollectReferences(ds, find, false);
     if (lines.empty()) {
-      if (UI().Ask(question, MessageKind::Confirmation, Buttons::OkCancel, Preset::Safe) != Answer::Ok) Abort();
+      if (UI().Ask(question, MessageKind::Confirmation, Buttons::OkCancel, Preset::Safe) != Answer::Ok)
+        Abort();
       return;
     }
     bool cleared = false;
@@ -234,7 +234,9 @@ bool DeleteDocumentByUid(TCBDataSet& documents, int64_t uid, bool keep_held) {
 
 }  // namespace
 
-bool DeleteListedDocument(TCBDataSet& documents, int64_t uid) { return DeleteDocumentByUid(documents, uid, false); }
+bool DeleteListedDocument(TCBDataSet& documents, int64_t uid) {
+  return DeleteDocumentByUid(documents, uid, false);
+}
 
 std::vector<LinkLine> DeleteListedDocuments(TCBDataSet& documents, const std::vector<LinkLine>& lines) {
   const DeletePromptsOff batch;

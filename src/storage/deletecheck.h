@@ -23,8 +23,8 @@ class TdtmFind;
 
 // One line of the link dialog: a referring row.
 struct LinkLine {
-  int64_t uid = -1;       // the row's identifier (-1 for open documents)
-  std::string group;      // DOC, FIRM, a table name or __FORM__
+  int64_t uid = -1;   // the row's identifier (-1 for open documents)
+  std::string group;  // DOC, FIRM, a table name or __FORM__
   std::string text;
   bool operator==(const LinkLine&) const = default;
 };
@@ -75,7 +75,6 @@ bool DeleteListedDocument(TCBDataSet& documents, int64_t uid);
 std::vector<LinkLine> DeleteListedDocuments(TCBDataSet& documents, const std::vector<LinkLine>& lines);
 
 // Installs CheckDelete/DeleteDetails as the delete rules of a dataset.
-void InstallDeleteRules(TCBDataSet& dataset, TdtmFind& find, std::string question,
-                        std::string refusal);
+void InstallDeleteRules(TCBDataSet& dataset, TdtmFind& find, std::string question, std::string refusal);
 
 }  // namespace ks

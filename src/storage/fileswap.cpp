@@ -58,9 +58,7 @@ Journal ReadJournal(const fs::path& folder) {
   std::istringstream in(text);
   std::string line;
   Journal journal;
-  auto path_of = [&folder](const std::string& part) {
-    return part.empty() ? fs::path() : folder / part;
-  };
+  auto path_of = [&folder](const std::string& part) { return part.empty() ? fs::path() : folder / part; };
   if (!std::getline(in, line) || line != kJournalMark || !std::getline(in, line))
     throw Exception("Файл " + SwapJournal(folder).string() + " поврежден");
   journal.parked_folder = path_of(line);

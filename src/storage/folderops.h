@@ -38,8 +38,7 @@ class TFolderHold {
   std::vector<std::shared_ptr<engine::File>> files_;
 };
 
-inline constexpr const char* kDataBusy =
-    "Невозможно выполнить операцию, данные заняты другим пользователем";
+inline constexpr const char* kDataBusy = "Невозможно выполнить операцию, данные заняты другим пользователем";
 
 // The hold, or (when another program uses the data) the message
 // "Невозможно выполнить операцию, данные заняты другим пользователем" and
@@ -54,8 +53,7 @@ std::filesystem::path TableFile(const std::filesystem::path& folder, const TTabl
 
 // The first free folder "NNNNNNNN<extension>" (eight upper-case hex digits
 // from 00000000) inside `folder`, created.
-std::filesystem::path CreateNumberedFolder(const std::filesystem::path& folder,
-                                           const std::string& extension);
+std::filesystem::path CreateNumberedFolder(const std::filesystem::path& folder, const std::string& extension);
 
 // Copies the .dbf and .fpt of every file table into the first free
 // NNNNNNNN.wrn folder (index files are not copied); returns that folder.

@@ -36,8 +36,7 @@ std::string WithDbfExtension(const std::string& table_name) {
 template <class Apply>
 void WithCounterRow(TCBDataSet& lines, const std::string& name, Apply apply) {
   const std::string key = CounterKey(name);
-  const auto deadline =
-      std::chrono::steady_clock::now() + std::chrono::milliseconds(kCounterLockTimeoutMs);
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kCounterLockTimeoutMs);
   int pause_ms = 1;
   while (true) {
     lines.Refresh();
@@ -65,8 +64,10 @@ void WithCounterRow(TCBDataSet& lines, const std::string& name, Apply apply) {
     if (lines.LockRecord()) {
       try {
         lines.Edit();  // reads the row afresh, under our lock
-        if (apply(lines, true)) lines.Post();
-        else lines.Cancel();
+        if (apply(lines, true))
+          lines.Post();
+        else
+          lines.Cancel();
       } catch (...) {
         lines.Cancel();
         lines.UnlockAll();
@@ -150,8 +151,8 @@ TCBDataSet& Twin(TdtmFind& find, const char* table) {
 
 }  // namespace
 
-const char* const kCheckedCounterTables[9] = {"Firm.dbf",   "Doc.dbf",     "CURREXCH.DBF",
-                                              "DUTIES.DBF", "PEOPLE.DBF",  "COUNTRY.DBF",
+const char* const kCheckedCounterTables[9] = {"Firm.dbf",    "Doc.dbf",    "CURREXCH.DBF",
+                                              "DUTIES.DBF",  "PEOPLE.DBF", "COUNTRY.DBF",
                                               "tVolume.DBF", "tGroup.DBF", "MODEL.DBF"};
 
 int32_t GetNextUID(TCBDataSet& lines, const std::string& table_name) {
@@ -190,8 +191,7 @@ int32_t ReadOrCreateDbgid(TCBDataSet& lines) {
 void WriteDbgid(TCBDataSet& lines, int32_t dbgid) { WriteSpecial(lines, "DBGID", dbgid); }
 
 void CheckCounters(TCBDataSet& lines, TdtmFind& find) {
-  for (const char* table : kCheckedCounterTables)
-    RaiseCounter(lines, table, CounterFloor(Twin(find, table)));
+  for (const char* table : kCheckedCounterTables) RaiseCounter(lines, table, CounterFloor(Twin(find, table)));
 }
 
 void RepairIdentifiers(TCBDataSet& lines, TdtmFind& find) {

@@ -8,8 +8,8 @@
 #include "storage/engine/codes.h"
 #include "storage/engine/dbf.h"
 #include "storage/folderops.h"
-#include "storage/upgrade.h"
 #include "storage/schema.h"
+#include "storage/upgrade.h"
 
 namespace ks {
 namespace {
@@ -23,8 +23,7 @@ std::string Normalized(const std::string& expression) {
 
 bool SameTag(const engine::TagDef& a, const engine::TagDef& b) {
   return SameText(a.name, b.name) && Normalized(a.expression) == Normalized(b.expression) &&
-         Normalized(a.filter) == Normalized(b.filter) && a.unique == b.unique &&
-         a.descending == b.descending;
+         Normalized(a.filter) == Normalized(b.filter) && a.unique == b.unique && a.descending == b.descending;
 }
 
 void RebuildIndex(TCBDataSet& ds, const TTableDef& def) {
@@ -35,8 +34,7 @@ void RebuildIndex(TCBDataSet& ds, const TTableDef& def) {
 
 }  // namespace
 
-bool TagsMatchSchema(const std::vector<engine::TagDef>& stored,
-                     const std::vector<engine::TagDef>& schema) {
+bool TagsMatchSchema(const std::vector<engine::TagDef>& stored, const std::vector<engine::TagDef>& schema) {
   if (stored.size() != schema.size()) return false;
   return std::all_of(schema.begin(), schema.end(), [&](const engine::TagDef& want) {
     return std::any_of(stored.begin(), stored.end(),

@@ -20,7 +20,6 @@ void OpenWithRepair(TCBDataSet& dataset);
 // Whether the open table's tags are the schema's (names, expressions,
 // filters, unique and descending flags; expressions compared without case
 // and blanks).
-bool TagsMatchSchema(const std::vector<engine::TagDef>& stored,
-                     const std::vector<engine::TagDef>& schema);
+bool TagsMatchSchema(const std::vector<engine::TagDef>& stored, const std::vector<engine::TagDef>& schema);
 
 }  // namespace ks

@@ -27,8 +27,7 @@ constexpr std::array<std::pair<TConstraintKind, const char*>, 4> kConstraintKind
 
 // The first item whose `member` equals `name` without regard to case.
 template <class Item>
-const Item* FindByName(const std::vector<Item>& items, std::string_view name,
-                       std::string Item::*member) {
+const Item* FindByName(const std::vector<Item>& items, std::string_view name, std::string Item::*member) {
   const auto it = std::find_if(items.begin(), items.end(),
                                [&](const Item& item) { return SameText(item.*member, name); });
   return it == items.end() ? nullptr : &*it;

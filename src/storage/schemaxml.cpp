@@ -39,8 +39,7 @@ std::string Attr(const TlmxNode& node, std::string_view name) {
   try {
     return LmxUnescape(node.GetAttr(name));
   } catch (const ElmxTagParseException& e) {
-    Damaged(std::string(e.what()) + " (атрибут " + std::string(name) + " элемента " + Tag(node) +
-            ")");
+    Damaged(std::string(e.what()) + " (атрибут " + std::string(name) + " элемента " + Tag(node) + ")");
   }
 }
 
@@ -50,8 +49,7 @@ void ForEachElement(const TlmxNode& parent, std::string_view expected,
   for (const auto& child : parent.Children()) {
     const auto* node = dynamic_cast<const TlmxNode*>(child.get());
     if (node == nullptr) continue;
-    if (node->Name() != expected)
-      Damaged("неизвестный элемент " + Tag(*node) + " в " + Tag(parent));
+    if (node->Name() != expected) Damaged("неизвестный элемент " + Tag(*node) + " в " + Tag(parent));
     read(*node);
   }
 }
@@ -142,11 +140,9 @@ TTableDef ReadTable(const TlmxNode& node) {
     if (part == nullptr) continue;
     const std::string& name = part->Name();
     if (name == "fielddefs") {
-      ForEachItem(*part, "fielddef",
-                  [&](const TlmxNode& n) { t.fields.push_back(ReadField(n, t.name)); });
+      ForEachItem(*part, "fielddef", [&](const TlmxNode& n) { t.fields.push_back(ReadField(n, t.name)); });
     } else if (name == "tagdefs") {
-      ForEachItem(*part, "tagdef",
-                  [&](const TlmxNode& n) { t.tags.push_back(ReadTag(n, t.name)); });
+      ForEachItem(*part, "tagdef", [&](const TlmxNode& n) { t.tags.push_back(ReadTag(n, t.name)); });
     } else if (name == "constraints") {
       ForEachItem(*part, "constraint",
                   [&](const TlmxNode& n) { t.constraints.push_back(ReadConstraint(n)); });
@@ -161,8 +157,7 @@ TTableDef ReadTable(const TlmxNode& node) {
 
   std::set<std::string> names;
   for (const TFieldDef& f : t.fields) {
-    if (!names.insert(RuUpper(f.name)).second)
-      Damaged("поле " + f.name + " повторяется в таблице " + t.name);
+    if (!names.insert(RuUpper(f.name)).second) Damaged("поле " + f.name + " повторяется в таблице " + t.name);
   }
   return t;
 }
@@ -186,11 +181,9 @@ TSchema ReadMetadata(const TlmxNode& node) {
     const auto* part = dynamic_cast<const TlmxNode*>(child.get());
     if (part == nullptr) continue;
     if (part->Name() == "tabledefs") {
-      ForEachItem(*part, "tabledef",
-                  [&](const TlmxNode& n) { schema.tables.push_back(ReadTable(n)); });
+      ForEachItem(*part, "tabledef", [&](const TlmxNode& n) { schema.tables.push_back(ReadTable(n)); });
     } else if (part->Name() == "documents") {
-      ForEachItem(*part, "document",
-                  [&](const TlmxNode& n) { schema.documents.push_back(ReadDocument(n)); });
+      ForEachItem(*part, "document", [&](const TlmxNode& n) { schema.documents.push_back(ReadDocument(n)); });
     } else {
       Damaged("неизвестный элемент " + Tag(*part) + " в " + Tag(node));
     }

@@ -31,8 +31,8 @@ std::vector<std::string> SplitList(const std::string& s) {
 
 // A dataset over a schema table of a database, in natural order unless a
 // tag is named.
-std::unique_ptr<TCBDataSet> OpenTable(TCBDataBase& db, const TTableDef& def,
-                                      const std::string& tag = {}, bool with_index = true) {
+std::unique_ptr<TCBDataSet> OpenTable(TCBDataBase& db, const TTableDef& def, const std::string& tag = {},
+                                      bool with_index = true) {
   auto ds = std::make_unique<TCBDataSet>(&db, "cbt" + def.name);
   bool exists = false;
   const fs::path file = TableFile(db.DataPath(), def, ".DBF", &exists);
@@ -41,8 +41,10 @@ std::unique_ptr<TCBDataSet> OpenTable(TCBDataBase& db, const TTableDef& def,
   ds->TagDefs = def.tags;
   ds->OpenIndex = with_index;
   ds->SetIndexName(tag);
-  if (with_index) OpenWithRepair(*ds);
-  else ds->Open();
+  if (with_index)
+    OpenWithRepair(*ds);
+  else
+    ds->Open();
   return ds;
 }
 
@@ -250,8 +252,10 @@ std::vector<std::string> RestructureTables(TCBDataBase& db, TCBDataBase& restruc
     const fs::path backup = CreateNumberedFolder(folder, ".bak");
     CopyFolderFiles(folder, backup);
     if (!rebuilt.empty())
-      UI().ShowInfo("При запуске программы было произведено преобразование структуры данных, "
-                    "предыдущий вариант базы был сохранен в директории " + backup.string());
+      UI().ShowInfo(
+          "При запуске программы было произведено преобразование структуры данных, "
+          "предыдущий вариант базы был сохранен в директории " +
+          backup.string());
     for (const TTableDef* def : rebuilt) {
       MoveRebuilt(folder, tmp, *def);
       names.push_back(def->name);
@@ -320,7 +324,8 @@ void ConvertPeople(TCBDataBase& db, const KindRoles& roles) {
         if (person != 0 && people->FindKey(Str(static_cast<double>(person), 10)))
           firmrep->FieldByName("PEOPLE").SetAsInteger(person);
         std::string caption;
-        if (duty == role.fixed_duty) caption = p < captions.size() ? captions[p] : "";
+        if (duty == role.fixed_duty)
+          caption = p < captions.size() ? captions[p] : "";
         else if (duties->FindKey(Str(static_cast<double>(duty), 10)))
           caption = duties->FieldByName("FNAME").AsString();
         firmrep->FieldByName("FDUTCAPT").SetAsString(caption);
@@ -373,8 +378,7 @@ void RegisterStorageUpgradeSteps(UpgradeSteps& steps, KindRoles roles) {
   auto or_forced = [](std::function<bool(const UpgradeContext&)> when, std::string name) {
     return [when, name](const UpgradeContext& c) { return when(c) || (c.forced && c.forced(name)); };
   };
-  steps.Register({3, "restructure", UpgradePhase::BeforeOpen,
-                  or_forced(older(kSchemaVersion), "restructure"),
+  steps.Register({3, "restructure", UpgradePhase::BeforeOpen, or_forced(older(kSchemaVersion), "restructure"),
                   [](UpgradeContext& c) { RestructureTables(c.db, c.restructure); }});
   steps.Register({4, "reindex", UpgradePhase::BeforeOpen, or_forced(older(kSchemaVersion), "reindex"),
                   [](UpgradeContext& c) { DeleteIndexFiles(c.db.DataPath()); }});

@@ -58,10 +58,10 @@ void Regroup(TCBDataBase& db);
 
 // The moments of the database open at which upgrade steps run.
 enum class UpgradePhase {
-  BeforeOpen,      // whole-folder steps, the folder held
-  AfterCounters,   // LINES open, before the lookup tables
-  OpeningTables,   // before the dictionary tables open
-  AfterOpen,       // every table open
+  BeforeOpen,     // whole-folder steps, the folder held
+  AfterCounters,  // LINES open, before the lookup tables
+  OpeningTables,  // before the dictionary tables open
+  AfterOpen,      // every table open
 };
 
 struct UpgradeContext {

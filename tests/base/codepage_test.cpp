@@ -53,7 +53,7 @@ TEST(Codepage, MemoMappingIsAPermutationKeepingStandardCp866Positions) {
   struct Case {
     const char* utf8;
     uint8_t cp866;
-  } cases[] = {{"А", 0x80}, {"п", 0xAF}, {"р", 0xE0}, {"я", 0xEF}, {"Ё", 0xF0},
+  } cases[] = {{"А", 0x80}, {"п", 0xAF}, {"р", 0xE0}, {"я", 0xEF},      {"Ё", 0xF0},
                {"ё", 0xF1}, {"№", 0xFC}, {"°", 0xF8}, {"\u00A0", 0xFF}, {"z", 'z'}};
   for (const Case& c : cases)
     EXPECT_EQ(Utf8ToCp866Memo(c.utf8), std::string(1, static_cast<char>(c.cp866))) << c.utf8;

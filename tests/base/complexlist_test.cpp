@@ -20,7 +20,9 @@ TEST(RawForm, WorkedExamples) {
   EXPECT_EQ(FloatToRaw(1234.56), "F40934A3D70A3D70A");
   EXPECT_EQ(FloatToRaw(0.1), "F3FB999999999999A");
   EXPECT_EQ(DateToRaw(38353), "D40E2BA2000000000");  // 1 January 2005
-  EXPECT_EQ(StrToRaw("a\r\nb"), "Ca\x01\x02" "b");
+  EXPECT_EQ(StrToRaw("a\r\nb"),
+            "Ca\x01\x02"
+            "b");
   EXPECT_EQ(BoolToRaw(true), "BT");
   EXPECT_EQ(BoolToRaw(false), "BF");
 }
@@ -31,7 +33,9 @@ TEST(RawForm, DecodersReadBack) {
   EXPECT_EQ(RawToFloat("F40934A3D70A3D70A"), 1234.56);
   EXPECT_EQ(RawToFloat("F3FB999999999999A"), 0.1);
   EXPECT_EQ(RawToDate("D40E2BA2000000000"), 38353.0);
-  EXPECT_EQ(RawToStr("Ca\x01\x02" "b=c"), "a\r\nb=c");
+  EXPECT_EQ(RawToStr("Ca\x01\x02"
+                     "b=c"),
+            "a\r\nb=c");
   EXPECT_EQ(RawToStr("C"), "");
   const double odd[] = {-0.0, 1e-300, -123456.789, std::numeric_limits<double>::max()};
   for (double x : odd) EXPECT_EQ(FloatToRaw(RawToFloat(FloatToRaw(x))), FloatToRaw(x));

@@ -9,9 +9,8 @@ namespace {
 TEST(Date, SerialsOnThe1899Epoch) {
   struct Case {
     int y, m, d, serial;
-  } cases[] = {{1899, 12, 30, 0},      {1899, 12, 31, 1},   {1900, 1, 1, 2},
-               {1900, 3, 1, 61},       {2000, 1, 1, 36526}, {2004, 3, 5, 38051},
-               {1, 1, 1, -693593},     {9999, 12, 31, 2958465}};
+  } cases[] = {{1899, 12, 30, 0},   {1899, 12, 31, 1},   {1900, 1, 1, 2},    {1900, 3, 1, 61},
+               {2000, 1, 1, 36526}, {2004, 3, 5, 38051}, {1, 1, 1, -693593}, {9999, 12, 31, 2958465}};
   for (const Case& c : cases) {
     EXPECT_EQ(EncodeDate(c.y, c.m, c.d), c.serial);
     EXPECT_EQ(DecodeDate(c.serial), (YMD{c.y, c.m, c.d}));

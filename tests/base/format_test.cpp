@@ -67,7 +67,7 @@ TEST(Format, FloatTypes) {
       {"%.2f", {-0.001}, "0,00"},  // no "-0,00"
       {"%.3f", {-0.0005}, "-0,001"},
       {"%.30f", {1.5}, "1,500000000000000000"},  // at most 18 decimals
-      {"%f", {1e20}, "1E20"},  // too long for fixed form
+      {"%f", {1e20}, "1E20"},                    // too long for fixed form
       {"%10.1f|", {-3.14159}, "      -3,1|"},
       {"%-10.1F|", {3.14159}, "3,1       |"},
       {"%f", {Value::Date(45000.5)}, "45000,50"},
@@ -185,8 +185,7 @@ TEST(Format, BadFormatsAndArgumentsGiveTheErrorNeverACrash) {
 }
 
 TEST(Format, ErrorMessagesQuoteTheWholeFormat) {
-  EXPECT_EQ(TryFormat("Сумма %k", {1}).text,
-            "Format 'Сумма %k' invalid or incompatible with argument");
+  EXPECT_EQ(TryFormat("Сумма %k", {1}).text, "Format 'Сумма %k' invalid or incompatible with argument");
   EXPECT_EQ(TryFormat("%s и %s", {"a"}).text, "No argument for format '%s и %s'");
   try {
     Format("%d", {"x"});
@@ -212,11 +211,9 @@ struct FloatCase {
   const char* text;
 };
 
-void ExpectPictures(const std::vector<FloatCase>& cases,
-                    const FormatSettings& settings = kRussian) {
+void ExpectPictures(const std::vector<FloatCase>& cases, const FormatSettings& settings = kRussian) {
   for (const FloatCase& c : cases)
-    EXPECT_EQ(FormatFloat(c.picture, c.value, settings), c.text)
-        << "'" << c.picture << "' " << c.value;
+    EXPECT_EQ(FormatFloat(c.picture, c.value, settings), c.text) << "'" << c.picture << "' " << c.value;
 }
 
 TEST(FormatFloat, DigitPlacesAndGrouping) {
@@ -277,15 +274,15 @@ TEST(FormatFloat, Sections) {
       {"0.00;(0.00)", 2, "2,00"},
       {"0.00;(0.00)", 0, "0,00"},
       {"0.00;-0.00;\"ноль\"", 0, "ноль"},
-      {"0.00;-0.00;\"ноль\"", 0.004, "ноль"},   // rounds to zero
-      {"0.0;(0.0);'—'", -0.01, "—"},            // under the negative picture
-      {"0.00;;\"ноль\"", -3, "-3,00"},           // empty negative section
+      {"0.00;-0.00;\"ноль\"", 0.004, "ноль"},  // rounds to zero
+      {"0.0;(0.0);'—'", -0.01, "—"},           // under the negative picture
+      {"0.00;;\"ноль\"", -3, "-3,00"},         // empty negative section
       {"0.00;;\"ноль\"", 0, "ноль"},
-      {"0.00;(0.00);", 0, "0,00"},               // empty zero section
-      {"0;(0);\"z\";\"w\"", 0, "z"},            // a fourth section is ignored
-      {"\"a;b\"0;(0)", 5, "a;b5"},              // ";" in quotes is text
+      {"0.00;(0.00);", 0, "0,00"},    // empty zero section
+      {"0;(0);\"z\";\"w\"", 0, "z"},  // a fourth section is ignored
+      {"\"a;b\"0;(0)", 5, "a;b5"},    // ";" in quotes is text
       {"\"a;b\"0;(0)", -5, "(5)"},
-      {";(0)", 5, "5"},                           // empty positive section: general form
+      {";(0)", 5, "5"},  // empty positive section: general form
       {";(0)", -5, "(5)"},
       {";;", 2.5, "2,5"},
       {"##############;;0", 0, "0"},
@@ -352,10 +349,9 @@ TEST(FormatFloat, ExplicitSeparators) {
 }
 
 TEST(FormatFloat, StrangePicturesNeverCrash) {
-  const std::string pictures[] = {"E+",   "e-",    ".",      ",",     ";",        "';'",
-                                  "\"",   "0E+0E+0", "#E-",  "0.#E+00", "'0'0",    "...0",
-                                  "0;;",  ";;;",   "E+00",   ".E+0",  "0,,,",     "#.#.#",
-                                  "\"\";\"\"", std::string(5000, '0')};
+  const std::string pictures[] = {
+      "E+",   "e-",   ".",   ",",   ";",    "';'",  "\"",   "0E+0E+0", "#E-",       "0.#E+00",
+      "'0'0", "...0", "0;;", ";;;", "E+00", ".E+0", "0,,,", "#.#.#",   "\"\";\"\"", std::string(5000, '0')};
   const double values[] = {0, -0.0, 1, -1, 0.5, 1e-300, 1e300, -123456.789};
   for (const std::string& p : pictures)
     for (double v : values) {

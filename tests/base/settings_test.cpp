@@ -7,8 +7,9 @@ namespace {
 
 TEST(SettingsImage, TypedReadsFallBackToDefaults) {
   SettingsImage ini;
-  ini.Parse("[Defaults]\r\nDEFNDS=20\r\nDEFMODELID=abc\r\nBYSUM=0\r\nRATE=1,5\r\nBAD=1x\n"
-            "[path]\nDATABASE = DATABASE\n");
+  ini.Parse(
+      "[Defaults]\r\nDEFNDS=20\r\nDEFMODELID=abc\r\nBYSUM=0\r\nRATE=1,5\r\nBAD=1x\n"
+      "[path]\nDATABASE = DATABASE\n");
   EXPECT_EQ(ini.ReadInteger("DEFAULTS", "defnds", 18), 20);
   EXPECT_EQ(ini.ReadInteger("DEFAULTS", "DEFMODELID", -1), -1);
   EXPECT_FALSE(ini.ReadBool("DEFAULTS", "BYSUM", true));

@@ -12,8 +12,10 @@ TEST(RuCase, UpperAndLowerOfRussianText) {
   struct Case {
     const char* lower;
     const char* upper;
-  } cases[] = {{"ёлка", "ЁЛКА"}, {"щука и ягода", "ЩУКА И ЯГОДА"},
-               {"abc-xyz 123", "ABC-XYZ 123"}, {"їжак ґанок", "ЇЖАК ҐАНОК"},
+  } cases[] = {{"ёлка", "ЁЛКА"},
+               {"щука и ягода", "ЩУКА И ЯГОДА"},
+               {"abc-xyz 123", "ABC-XYZ 123"},
+               {"їжак ґанок", "ЇЖАК ҐАНОК"},
                {"日本", "日本"}};
   for (const Case& c : cases) {
     EXPECT_EQ(RuUpper(c.lower), c.upper);
@@ -23,9 +25,13 @@ TEST(RuCase, UpperAndLowerOfRussianText) {
   EXPECT_FALSE(SameText("Договор", "Договоры"));
   // Latin names compare without regard to case; a Latin and a Cyrillic
   // letter that look alike stay different.
-  for (const auto& [x, y, same] : std::vector<std::tuple<const char*, const char*, bool>>{
-           {"Firm.dbf", "FIRM.DBF", true}, {"firm.cdx", "FIRM.DBF", false}, {"a", "ab", false},
-           {"DOC", "DOС", false}, {"_x1", "_X1", true}, {"", "", true}})
+  for (const auto& [x, y, same] :
+       std::vector<std::tuple<const char*, const char*, bool>>{{"Firm.dbf", "FIRM.DBF", true},
+                                                               {"firm.cdx", "FIRM.DBF", false},
+                                                               {"a", "ab", false},
+                                                               {"DOC", "DOС", false},
+                                                               {"_x1", "_X1", true},
+                                                               {"", "", true}})
     EXPECT_EQ(SameText(x, y), same) << x << " " << y;
 }
 
@@ -34,9 +40,14 @@ TEST(KeyText, StrRightAlignsAndRoundsHalfAwayFromZero) {
     double value;
     int width, decimals;
     const char* text;
-  } cases[] = {{1000, 10, 0, "      1000"}, {-5, 10, 0, "        -5"}, {2.5, 10, 0, "         3"},
-               {-2.5, 5, 0, "   -3"},      {1.005, 8, 2, "    1.01"},  {12345, 4, 0, "****"},
-               {0, 3, 0, "  0"},           {1.5, 11, 6, "   1.500000"}};
+  } cases[] = {{1000, 10, 0, "      1000"},
+               {-5, 10, 0, "        -5"},
+               {2.5, 10, 0, "         3"},
+               {-2.5, 5, 0, "   -3"},
+               {1.005, 8, 2, "    1.01"},
+               {12345, 4, 0, "****"},
+               {0, 3, 0, "  0"},
+               {1.5, 11, 6, "   1.500000"}};
   for (const Case& c : cases) EXPECT_EQ(Str(c.value, c.width, c.decimals), c.text) << c.value;
 }
 
@@ -65,12 +76,8 @@ TEST(KeyText, DtosOfNullIsBlank) {
 
 TEST(KeyText, SplitTextKeepsEveryPartAsItStands) {
   const std::vector<std::pair<std::string, std::vector<std::string>>> cases = {
-      {"", {""}},
-      {"a", {"a"}},
-      {"a;b", {"a", "b"}},
-      {" а ;;б; ", {" а ", "", "б", " "}},
-      {"a;", {"a", ""}},
-      {";", {"", ""}},
+      {"", {""}},        {"a", {"a"}},    {"a;b", {"a", "b"}}, {" а ;;б; ", {" а ", "", "б", " "}},
+      {"a;", {"a", ""}}, {";", {"", ""}},
   };
   for (const auto& [text, parts] : cases) EXPECT_EQ(SplitText(text, ";"), parts) << text;
 }

@@ -11,8 +11,9 @@ TEST(NumText, FloatToStrGeneralForm) {
   struct Case {
     double value;
     const char* text;
-  } cases[] = {{2.5, "2,5"}, {3.0, "3"}, {-0.125, "-0,125"}, {1e20, "1E20"},
-               {1e-5, "1E-5"}, {123456789012345.0, "123456789012345"}, {0.1 + 0.2, "0,3"}};
+  } cases[] = {{2.5, "2,5"},      {3.0, "3"},     {-0.125, "-0,125"},
+               {1e20, "1E20"},    {1e-5, "1E-5"}, {123456789012345.0, "123456789012345"},
+               {0.1 + 0.2, "0,3"}};
   for (const Case& c : cases) EXPECT_EQ(FloatToStr(c.value, ","), c.text);
 }
 

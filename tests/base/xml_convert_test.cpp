@@ -43,9 +43,8 @@ TEST(XmlConvert, EveryCodeNamesAWindows1251Byte) {
 }
 
 TEST(XmlConvert, MalformedEscapesFail) {
-  const char* bad[] = {"&",        "a & b",  "&amp;",   "&#x;",  "&#x00;", "&#x0;",
-                       "&#x100;",  "&#x0100;", "&#xZZ;", "&#x4G;", "&#x41", "&#41;",
-                       "x&#x-1;y", "&#x 41;"};
+  const char* bad[] = {"&",        "a & b",  "&amp;",  "&#x;",  "&#x00;", "&#x0;",    "&#x100;",
+                       "&#x0100;", "&#xZZ;", "&#x4G;", "&#x41", "&#41;",  "x&#x-1;y", "&#x 41;"};
   for (const char* text : bad) EXPECT_THROW(LmxUnescape(text), ElmxTagParseException) << text;
   try {
     LmxUnescape("ok &#x100; tail");
@@ -86,8 +85,8 @@ TEST(XmlConvert, ValuesToText) {
 }
 
 TEST(XmlConvert, ValuesTheTextCannotHoldFail) {
-  const Value bad[] = {Value(std::nan("")), Value(std::numeric_limits<double>::infinity()),
-                       Value::Date(1e12), Value::Date(-1e12), Value::Date(std::nan(""))};
+  const Value bad[] = {Value(std::nan("")), Value(std::numeric_limits<double>::infinity()), Value::Date(1e12),
+                       Value::Date(-1e12), Value::Date(std::nan(""))};
   for (const Value& v : bad) {
     try {
       LmxValueToText(v);

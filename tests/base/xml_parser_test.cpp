@@ -88,13 +88,12 @@ TEST(XmlParser, CommentsAndCData) {
   EXPECT_EQ(comment->Text(), " a <b> inside ");
   auto* cdata = dynamic_cast<TlmxCDataTag*>(&a->Child(1));
   ASSERT_NE(cdata, nullptr);
-  EXPECT_EQ(cdata->Lines(),
-            (std::vector<std::string>{"first line", "", "  third <x> ]] line  ", " last"}));
+  EXPECT_EQ(cdata->Lines(), (std::vector<std::string>{"first line", "", "  third <x> ]] line  ", " last"}));
 }
 
 TEST(XmlParser, UnknownTagTypes) {
-  for (const char* text : {"<!DOCTYPE datapacket>", "<!ELEMENT a>", "<!-x->", "< a/>", "<a><=/></a>",
-                           "<", "text <"})
+  for (const char* text :
+       {"<!DOCTYPE datapacket>", "<!ELEMENT a>", "<!-x->", "< a/>", "<a><=/></a>", "<", "text <"})
     EXPECT_EQ(ParseError(text), "Unknown tag type") << text;
 }
 

@@ -80,7 +80,9 @@ TEST(XmlWriter, FileBytesAreWindows1251) {
   const std::string bytes = doc.SaveToBytes();
   EXPECT_EQ(bytes, Utf8ToCp1251(kFilled));
   // «Ромашка» and № as single Windows-1251 bytes.
-  EXPECT_NE(bytes.find("\xAB\xD0\xEE\xEC\xE0\xF8\xEA\xE0\xBB&#x2C; \xB9" "5"), std::string::npos);
+  EXPECT_NE(bytes.find("\xAB\xD0\xEE\xEC\xE0\xF8\xEA\xE0\xBB&#x2C; \xB9"
+                       "5"),
+            std::string::npos);
 
   TlmxTree back;
   back.ParseCp1251(bytes);

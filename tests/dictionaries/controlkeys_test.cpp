@@ -53,14 +53,18 @@ TEST(ControlKeys, ASettlementCentreBikUsesZeroAndItsRegionDigits) {
   // The Moscow tax account is valid only with "0" + BIK digits 5-6 in front.
   EXPECT_EQ(CheckAccount("044583001", "40101810045250010041", AccountKind::Settlement), AccountCheck::Valid);
   // Read as a settlement account of an ordinary bank ("001" taken as is) it fails.
-  EXPECT_EQ(CheckAccount("044583101", "40101810045250010041", AccountKind::Settlement), AccountCheck::Invalid);
+  EXPECT_EQ(CheckAccount("044583101", "40101810045250010041", AccountKind::Settlement),
+            AccountCheck::Invalid);
 }
 
 TEST(ControlKeys, OnlyANineCharacterBikAndATwentyCharacterAccountAreChecked) {
-  EXPECT_EQ(CheckAccount("04452522", "30101810400000000225", AccountKind::Correspondent), AccountCheck::NotChecked);
-  EXPECT_EQ(CheckAccount("044525225", "3010181040000000022", AccountKind::Correspondent), AccountCheck::NotChecked);
+  EXPECT_EQ(CheckAccount("04452522", "30101810400000000225", AccountKind::Correspondent),
+            AccountCheck::NotChecked);
+  EXPECT_EQ(CheckAccount("044525225", "3010181040000000022", AccountKind::Correspondent),
+            AccountCheck::NotChecked);
   EXPECT_EQ(CheckAccount("044525225", "", AccountKind::Settlement), AccountCheck::NotChecked);
-  EXPECT_EQ(CheckAccount("044525225", "30101810X00000000225", AccountKind::Correspondent), AccountCheck::Invalid);
+  EXPECT_EQ(CheckAccount("044525225", "30101810X00000000225", AccountKind::Correspondent),
+            AccountCheck::Invalid);
 }
 
 TEST(ControlKeys, AClearingCurrencyLetterInPlaceSixCountsAsItsDigit) {
@@ -72,7 +76,8 @@ TEST(ControlKeys, AClearingCurrencyLetterInPlaceSixCountsAsItsDigit) {
   std::string with_letter = "40702С10938000000000";  // Cyrillic Es
   EXPECT_EQ(CheckAccount("044525225", with_letter, AccountKind::Settlement), expected);
   // A letter elsewhere is no digit.
-  EXPECT_EQ(CheckAccount("044525225", "4С702810938000000000", AccountKind::Settlement), AccountCheck::Invalid);
+  EXPECT_EQ(CheckAccount("044525225", "4С702810938000000000", AccountKind::Settlement),
+            AccountCheck::Invalid);
 }
 
 TEST(ControlKeys, PublishedTaxpayerNumbersAreValid) {

@@ -6,8 +6,8 @@
 #include "base/settingkeys.h"
 #include "dictionaries/banklookup.h"
 #include "dictionaries/dictcalc.h"
-#include "dictionaries/dictfixture.h"
 #include "dictionaries/dicteditors.h"
+#include "dictionaries/dictfixture.h"
 #include "dictionaries/firmcard.h"
 #include "dictionaries/firmpicker.h"
 #include "dictionaries/firmreps.h"
@@ -63,7 +63,8 @@ TEST_F(Firms, OkAsksAboutAMissingName) {
 
 TEST_F(Firms, CancellingANewFirmLeavesNoEmployeeOrRepresentative) {
   const int64_t keep_firm = Add(Grid("FIRM"), {{"SHRTNAME", Value("Другая")}});
-  const int64_t keep_person = Add(Grid("PEOPLE"), {{"SCNDNAME", Value("Петров")}, {"FIRMID", Value(keep_firm)}});
+  const int64_t keep_person =
+      Add(Grid("PEOPLE"), {{"SCNDNAME", Value("Петров")}, {"FIRMID", Value(keep_firm)}});
   TCBDataSet& firms = List("FIRM");
   firms.Append();
   TFirmCard card(firms, modules(), true);
@@ -119,11 +120,13 @@ TEST_F(Firms, TheBankLookupTakesAPrefixOfTheModesKey) {
     const char* bik;
     const char* ksnp;
     const char* name;
-  } kBanks[] = {{"044525225", "30101810400000000225", "ПАО СБЕРБАНК г. МОСКВА"},
-                {"044525187", "30101810700000000187", "БАНК ВТБ (ПАО) г. МОСКВА"},
-                {"044030653", "30101810500000000653", "СЕВЕРО-ЗАПАДНЫЙ БАНК ПАО СБЕРБАНК г. САНКТ-ПЕТЕРБУРГ"}};
+  } kBanks[] = {
+      {"044525225", "30101810400000000225", "ПАО СБЕРБАНК г. МОСКВА"},
+      {"044525187", "30101810700000000187", "БАНК ВТБ (ПАО) г. МОСКВА"},
+      {"044030653", "30101810500000000653", "СЕВЕРО-ЗАПАДНЫЙ БАНК ПАО СБЕРБАНК г. САНКТ-ПЕТЕРБУРГ"}};
   for (const auto& b : kBanks)
-    test::DataFolder::AddRow(bank, {{"NEWNUM", Value(b.bik)}, {"KSNP", Value(b.ksnp)}, {"NAMEB", Value(b.name)}});
+    test::DataFolder::AddRow(bank,
+                             {{"NEWNUM", Value(b.bik)}, {"KSNP", Value(b.ksnp)}, {"NAMEB", Value(b.name)}});
   EXPECT_EQ(FindBanks(bank, BankLookupMode::ByBik, "044525").size(), 2u);
   EXPECT_TRUE(FindBanks(bank, BankLookupMode::ByBik, "99").empty());
   const auto by_account = FindBanks(bank, BankLookupMode::ByCorDep, "30101810500");
@@ -151,7 +154,9 @@ TEST_F(Firms, ThePickerNeedsTheNamesBeginningAndTheExactTaxpayerNumber) {
 
 TEST_F(Firms, TemplatesReadCalculatedFieldsByTheirLabels) {
   TCBDataSet& firms = Grid("FIRM");
-  Add(firms, {{"FULLNAME", Value("УФК по г. Москве")}, {"INN", Value("7707083893")}, {"KPP", Value("773601001")},
+  Add(firms, {{"FULLNAME", Value("УФК по г. Москве")},
+              {"INN", Value("7707083893")},
+              {"KPP", Value("773601001")},
               {"OFKDEP", Value("04731234560")}});
   EXPECT_EQ(FirmFieldValue(firms, "Поле_ИНН").AsString(), "ИНН 7707083893");
   EXPECT_EQ(FirmFieldValue(firms, "Поле_КПП").AsString(), "КПП 773601001");

@@ -84,11 +84,11 @@ TEST_F(Goods, ChangeOfVatKeepsTheWayItIsAppliedAndSkipsHeldRows) {
   };
   const Item items[] = {
       {"Хлеб", Value(20.0), food, Value(18.0)},
-      {"Сыр", Value(-20.0), food, Value(-18.0)},       // included stays included
-      {"Молоко", Value(10.0), food, Value(10.0)},      // another rate
-      {"Молоток", Value(20.0), tools, Value(20.0)},    // another group
-      {"Вода", Value(), food, Value()},                 // without VAT stays so
-      {"Соль", Value(20.0), food, Value(20.0)},        // held by another program
+      {"Сыр", Value(-20.0), food, Value(-18.0)},     // included stays included
+      {"Молоко", Value(10.0), food, Value(10.0)},    // another rate
+      {"Молоток", Value(20.0), tools, Value(20.0)},  // another group
+      {"Вода", Value(), food, Value()},              // without VAT stays so
+      {"Соль", Value(20.0), food, Value(20.0)},      // held by another program
   };
   std::vector<int64_t> uids;
   for (const Item& i : items)
@@ -113,8 +113,10 @@ TEST_F(Goods, ChangeOfVatKeepsTheWayItIsAppliedAndSkipsHeldRows) {
   for (size_t i = 0; i < uids.size(); ++i) {
     ASSERT_TRUE(models.Locate("UID", {Value(uids[i])}));
     const TCBField& nds = models.FieldByName("NDS");
-    if (items[i].expected.IsNull()) EXPECT_TRUE(nds.IsNull()) << items[i].name;
-    else EXPECT_EQ(nds.AsFloat(), items[i].expected.AsFloat()) << items[i].name;
+    if (items[i].expected.IsNull())
+      EXPECT_TRUE(nds.IsNull()) << items[i].name;
+    else
+      EXPECT_EQ(nds.AsFloat(), items[i].expected.AsFloat()) << items[i].name;
   }
   p.Save();
   EXPECT_FALSE(ChangeNdsParams::Load(0).all_groups);

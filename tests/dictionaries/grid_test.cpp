@@ -3,10 +3,10 @@
 // commands.
 #include <gtest/gtest.h>
 
-#include "dictionaries/dictfixture.h"
-#include "dictionaries/dicteditors.h"
-#include "dictionaries/dictgrid.h"
 #include "dictionaries/dictdescriptors.h"
+#include "dictionaries/dicteditors.h"
+#include "dictionaries/dictfixture.h"
+#include "dictionaries/dictgrid.h"
 
 namespace ks {
 namespace {
@@ -22,14 +22,15 @@ std::string ColumnText(TCBDataSet& ds, TdtmFind& find, const char* field) {
 
 TEST_F(Grids, CalculatedColumnsNameTheRowsReferredTo) {
   const int64_t duty = Add(Grid("DUTIES"), {{"FNAME", Value("Кладовщик")}});
-  Add(Grid("PEOPLE"), {{"SCNDNAME", Value("Иванов")}, {"LASTNAME", Value("Петрович")}, {"DUTID", Value(duty)}});
+  Add(Grid("PEOPLE"),
+      {{"SCNDNAME", Value("Иванов")}, {"LASTNAME", Value("Петрович")}, {"DUTID", Value(duty)}});
   EXPECT_EQ(ColumnText(Grid("PEOPLE"), find(), "FIO"), "Иванов П.");
   EXPECT_EQ(ColumnText(Grid("PEOPLE"), find(), "DUTNAME"), "Кладовщик");
   Add(Grid("PEOPLE"), {{"SCNDNAME", Value("Петров")}, {"FSTNAME", Value("Олег")}, {"DUTID", Value(-2)}});
   EXPECT_EQ(ColumnText(Grid("PEOPLE"), find(), "FIO"), "Петров О.");
   EXPECT_EQ(ColumnText(Grid("PEOPLE"), find(), "DUTNAME"), "Бухгалтер");
   Add(Grid("MODEL"), {{"FNAME", Value("Гвозди")}, {"VOLID", Value(424242)}, {"PRICE", Value(1.5)}});
-  EXPECT_EQ(ColumnText(Grid("MODEL"), find(), "VOLNAME"), "");  // a missing unit
+  EXPECT_EQ(ColumnText(Grid("MODEL"), find(), "VOLNAME"), "");    // a missing unit
   EXPECT_EQ(ColumnText(Grid("MODEL"), find(), "PRICE"), "1,50");  // an amount: two decimals
 }
 
@@ -62,14 +63,17 @@ TEST_F(Grids, DeleteAllKeepsRowsInUseAndTheBuiltInPositions) {
 TEST_F(Grids, RowsTravelOnlyToTheSameTableOfTheSameDatabase) {
   const int64_t firm = Add(Grid("FIRM"), {{"SHRTNAME", Value("А")}});
   TCBDataSet& people = Grid("PEOPLE");
-  Add(people, {{"SCNDNAME", Value("Иванов")}, {"FSTNAME", Value("Иван\tИванович")}, {"FIRMID", Value(firm)},
-               {"PSPDATE", Value::Date(45000)}, {"ADDRESS", Value("Москва\r\nул. Ленина")}});
+  Add(people, {{"SCNDNAME", Value("Иванов")},
+               {"FSTNAME", Value("Иван\tИванович")},
+               {"FIRMID", Value(firm)},
+               {"PSPDATE", Value::Date(45000)},
+               {"ADDRESS", Value("Москва\r\nул. Ленина")}});
   const uint32_t recno = people.RecNo();
   const int64_t source_uid = people.FieldByName("UID").AsInteger();
   const std::string block = CopyDictRows(people, {recno}, 777);
 
-  EXPECT_TRUE(PasteDictRows(Grid("MODEL"), block, 777).empty());   // another table
-  EXPECT_TRUE(PasteDictRows(people, block, 778).empty());          // another database
+  EXPECT_TRUE(PasteDictRows(Grid("MODEL"), block, 777).empty());  // another table
+  EXPECT_TRUE(PasteDictRows(people, block, 778).empty());         // another database
   const std::vector<int64_t> added = PasteDictRows(people, block, 777, firm + 1);
   ASSERT_EQ(added.size(), 1u);
   EXPECT_NE(added[0], source_uid);

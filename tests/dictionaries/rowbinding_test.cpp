@@ -44,8 +44,10 @@ TEST_F(RowBinding, LoadGivesEachControlItsColumnAndTextColumnsTheirWidth) {
 
 TEST_F(RowBinding, StoreWritesEachColumnAndEmptyValuesClearIt) {
   TCBDataSet& people = Grid("PEOPLE");
-  const int64_t uid = Add(people, {{"SCNDNAME", Value("Иванов")}, {"FSTNAME", Value("Иван")},
-                                   {"DUTID", Value(-2)}, {"PSPDATE", Value::Date(45000)}});
+  const int64_t uid = Add(people, {{"SCNDNAME", Value("Иванов")},
+                                   {"FSTNAME", Value("Иван")},
+                                   {"DUTID", Value(-2)},
+                                   {"PSPDATE", Value::Date(45000)}});
   TksEditControl surname("SCNDNAME"), first_name("FSTNAME"), okei("OKEI");
   TksLookupControl duty("DUTID");
   TksDateControl issued("PSPDATE");

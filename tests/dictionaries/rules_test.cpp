@@ -5,9 +5,9 @@
 
 #include "base/settingkeys.h"
 #include "dictionaries/changends.h"
+#include "dictionaries/dictfixture.h"
 #include "dictionaries/lookup.h"
 #include "dictionaries/rangescope.h"
-#include "dictionaries/dictfixture.h"
 #include "storage/openviews.h"
 
 namespace ks {
@@ -110,18 +110,27 @@ TEST_F(DictRules, ARowInUseIsKeptWithItsDictionarysRefusal) {
   const int64_t country = Add(Grid("COUNTRY"), {{"FNAME", Value("Китай")}});
   const int64_t group = Add(Grid("TGROUP"), {{"FNAME", Value("Посуда")}});
   const int64_t currency = Add(Grid("CURREXCH"), {{"FNAME", Value("USD")}, {"RATE", Value(90.0)}});
-  const int64_t model = Add(Grid("MODEL"), {{"FNAME", Value("Чашка")}, {"VOLID", Value(unit)},
-                                             {"CNTRYID", Value(country)}, {"GRPID", Value(group)},
-                                             {"CURRID", Value(currency)}});
+  const int64_t model = Add(Grid("MODEL"), {{"FNAME", Value("Чашка")},
+                                            {"VOLID", Value(unit)},
+                                            {"CNTRYID", Value(country)},
+                                            {"GRPID", Value(group)},
+                                            {"CURRID", Value(currency)}});
   const int64_t duty = Add(Grid("DUTIES"), {{"FNAME", Value("Директор")}});
-  const int64_t firm = Add(Grid("FIRM"), {{"SHRTNAME", Value("Ромашка")}, {"FULLNAME", Value("ООО \"Ромашка\"")}});
-  const int64_t person = Add(Grid("PEOPLE"), {{"SCNDNAME", Value("Иванов")}, {"FSTNAME", Value("Иван")},
-                                              {"LASTNAME", Value("Петрович")}, {"DUTID", Value(duty)},
+  const int64_t firm =
+      Add(Grid("FIRM"), {{"SHRTNAME", Value("Ромашка")}, {"FULLNAME", Value("ООО \"Ромашка\"")}});
+  const int64_t person = Add(Grid("PEOPLE"), {{"SCNDNAME", Value("Иванов")},
+                                              {"FSTNAME", Value("Иван")},
+                                              {"LASTNAME", Value("Петрович")},
+                                              {"DUTID", Value(duty)},
                                               {"FIRMID", Value(firm)}});
-  test::DataFolder::AddRow((*main.tables.ByName("cbtFirmRep")), {{"FIRM", Value(firm)}, {"DOCFTYPE", Value(10)},
-                                                {"REPFIELD", Value("руководитель")}, {"PEOPLE", Value(person)}});
-  test::DataFolder::AddRow(main.cbtDoc(), {{"FTYPE", Value(10)}, {"STRNUM", Value("7")}, {"FIRM", Value(firm)}});
-  test::DataFolder::AddRow(*main.tables.ByName("cbtGoods"), {{"DOCID", Value(5000)}, {"MODID", Value(model)}});
+  test::DataFolder::AddRow((*main.tables.ByName("cbtFirmRep")), {{"FIRM", Value(firm)},
+                                                                 {"DOCFTYPE", Value(10)},
+                                                                 {"REPFIELD", Value("руководитель")},
+                                                                 {"PEOPLE", Value(person)}});
+  test::DataFolder::AddRow(main.cbtDoc(),
+                           {{"FTYPE", Value(10)}, {"STRNUM", Value("7")}, {"FIRM", Value(firm)}});
+  test::DataFolder::AddRow(*main.tables.ByName("cbtGoods"),
+                           {{"DOCID", Value(5000)}, {"MODID", Value(model)}});
 
   const struct {
     const char* table;
@@ -162,7 +171,9 @@ TEST_F(DictRules, AFreeRowGoesAfterTheQuestionAndAFirmTakesItsRepresentatives) {
 
   const int64_t firm = Add(Grid("FIRM"), {{"SHRTNAME", Value("Ромашка")}});
   test::DataFolder::AddRow((*modules().main.tables.ByName("cbtFirmRep")),
-                           {{"FIRM", Value(firm)}, {"DOCFTYPE", Value(10)}, {"REPFIELD", Value("руководитель")},
+                           {{"FIRM", Value(firm)},
+                            {"DOCFTYPE", Value(10)},
+                            {"REPFIELD", Value("руководитель")},
                             {"FDUTCAPT", Value("Генеральный директор")}});
   ui_.answers = {Answer::Ok};
   ASSERT_TRUE(Grid("FIRM").Locate("UID", {Value(firm)}));

@@ -65,8 +65,7 @@ TEST_F(DocBindingTest, ValuesGoToTheirPlacesAndComeBack) {
   EXPECT_EQ(doc_->FieldByName("FIRM").AsInteger(), 1001);
   const ComplexList stored = ReadComplexList(*doc_);
   EXPECT_EQ(stored.Lines(),
-            (std::vector<std::string>{"CURRID=I00000000",
-                                      "PURPOSE=CОплата по счету 5\x01\x02в т.ч. НДС",
+            (std::vector<std::string>{"CURRID=I00000000", "PURPOSE=CОплата по счету 5\x01\x02в т.ч. НДС",
                                       "FIRMPROP=CИНН 7701234567\x01\x02КПП 770101001\x01\x02",
                                       "PRICE=F40934A3D70A3D70A", "PAYTYPE=I00000001"}));
 

@@ -15,9 +15,8 @@ TEST(DocControl, WhereABoundValueIsKept) {
     const char* name;
     BoundPlace place;
   } cases[] = {
-      {"EXT$BANK", BoundPlace::ExtRef}, {"ext$Bank", BoundPlace::ExtRef},
-      {"EXT$X", BoundPlace::ExtRef},    {"EXT$", BoundPlace::Complex},
-      {"FDATE", BoundPlace::Column},    {"PEOPLEID", BoundPlace::Column},
+      {"EXT$BANK", BoundPlace::ExtRef}, {"ext$Bank", BoundPlace::ExtRef}, {"EXT$X", BoundPlace::ExtRef},
+      {"EXT$", BoundPlace::Complex},    {"FDATE", BoundPlace::Column},    {"PEOPLEID", BoundPlace::Column},
       {"PURPOSE", BoundPlace::Complex}, {"EXTRA", BoundPlace::Complex},
   };
   for (const Case& c : cases) EXPECT_EQ(PlaceOfName(c.name, has_column), c.place) << c.name;
@@ -48,8 +47,8 @@ TEST(DocControl, ListComboGivesIndex) {
   struct Case {
     Value taken;
     int index;
-  } cases[] = {{Value(2), 2},   {Value("1"), 1},  {Value(1.0), 1}, {Value(1.5), -1},
-               {Value("x"), -1}, {Value(3), -1},   {Value(-1), -1}, {Value(), -1}};
+  } cases[] = {{Value(2), 2},    {Value("1"), 1}, {Value(1.0), 1}, {Value(1.5), -1},
+               {Value("x"), -1}, {Value(3), -1},  {Value(-1), -1}, {Value(), -1}};
   for (const Case& c : cases) {
     combo.item_index = 0;
     combo.SetValue(c.taken);
@@ -87,9 +86,12 @@ TEST(DocControl, CheckDateFloatAndLookup) {
   EXPECT_FALSE(date.date);
 
   TksFloatControl number("PRICE");
-  for (const auto& [taken, held] : std::vector<std::pair<Value, double>>{
-           {Value(12.5), 12.5}, {Value(3), 3.0}, {Value("7,25"), 7.25}, {Value("abc"), 0.0},
-           {Value(), 0.0}, {Value(true), 0.0}}) {
+  for (const auto& [taken, held] : std::vector<std::pair<Value, double>>{{Value(12.5), 12.5},
+                                                                         {Value(3), 3.0},
+                                                                         {Value("7,25"), 7.25},
+                                                                         {Value("abc"), 0.0},
+                                                                         {Value(), 0.0},
+                                                                         {Value(true), 0.0}}) {
     number.number = -1;
     number.SetValue(taken);
     EXPECT_EQ(number.number, held) << taken.AsString();

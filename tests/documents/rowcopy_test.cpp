@@ -35,7 +35,9 @@ TEST(RowCopyRaw, ValueForms) {
       {Value(1e20), "F100000000000000000000.00"},
       {Value(1e-7), "F0.0000001"},
       {Value("Гвозди\tх"), "SГвозди\tх"},
-      {Value("a\r\nb"), "Sa\x01\x02" "b"},
+      {Value("a\r\nb"),
+       "Sa\x01\x02"
+       "b"},
       {Value(true), "BT"},
       {Value(false), "BF"},
   };
@@ -48,8 +50,8 @@ TEST(RowCopyRaw, ValueForms) {
 }
 
 TEST(RowCopyRaw, NumbersReadBackExactly) {
-  const double samples[] = {1.234, 0.1 + 0.2, 1.0 / 3.0, 123456789.123456789, 5e-324,
-                            std::numeric_limits<double>::max(), -2.5e-10};
+  const double samples[] = {
+      1.234, 0.1 + 0.2, 1.0 / 3.0, 123456789.123456789, 5e-324, std::numeric_limits<double>::max(), -2.5e-10};
   for (double x : samples) {
     const std::string raw = ksVarToRaw(Value(x));
     EXPECT_EQ(raw.find_first_of("eE"), std::string::npos) << raw;
@@ -58,12 +60,11 @@ TEST(RowCopyRaw, NumbersReadBackExactly) {
 }
 
 TEST(RowCopyRaw, RefusedForms) {
-  EXPECT_EQ(MessageOf([] { ksVarToRaw(Value::Date(38353)); }),
-            "unsupported variant type for ksVarToRaw");
+  EXPECT_EQ(MessageOf([] { ksVarToRaw(Value::Date(38353)); }), "unsupported variant type for ksVarToRaw");
   EXPECT_THROW(ksVarToRaw(Value(std::numeric_limits<double>::quiet_NaN())), Exception);
   EXPECT_EQ(MessageOf([] { ksRawToVar("D1"); }), "unsupported variant type for ksRawToVar");
-  for (const char* bad : {"F", "F1,5", "F1e5", "F 1", "Fnan", "Finf", "I", "I1.5", "I12x",
-                          "I99999999999999999999"})
+  for (const char* bad :
+       {"F", "F1,5", "F1e5", "F 1", "Fnan", "Finf", "I", "I1.5", "I12x", "I99999999999999999999"})
     EXPECT_THROW(ksRawToVar(bad), Exception) << bad;
   EXPECT_EQ(ksRawToVar("BX"), Value(false));
 }
@@ -132,8 +133,7 @@ TEST(RowCopyBlock, DamagedBlocksAreRefusedWithAMessage) {
     const char* message;
   } cases[] = {
       {"77\r\ngoods", "Скопированные строки повреждены: нет списка полей"},
-      {"77\r\ngoods\r\nA\tB\r\nI1\r\n",
-       "Скопированные строки повреждены: строка 1: значений 1, а полей 2"},
+      {"77\r\ngoods\r\nA\tB\r\nI1\r\n", "Скопированные строки повреждены: строка 1: значений 1, а полей 2"},
       // A text copied with a raw line break splits its row in two.
       {"77\r\ngoods\r\nA\tB\r\nI1\tSa\r\nb\r\n",
        "Скопированные строки повреждены: строка 2: значений 1, а полей 2"},

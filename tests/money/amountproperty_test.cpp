@@ -43,16 +43,14 @@ class AmountReader {
         }
       } else if (auto s = kScales.find(word); s != kScales.end()) {
         const bool thousands = s->second.scale == 1000;
-        if (group == 0 || !FormFits(group, s->second.form) ||
-            !GenderFits(lastDigit, feminineUnit, thousands))
+        if (group == 0 || !FormFits(group, s->second.form) || !GenderFits(lastDigit, feminineUnit, thousands))
           return std::nullopt;
         total += group * s->second.scale;
         group = 0;
         lastDigit = -1;
       } else if (auto r = kRoubles.find(word); r != kRoubles.end()) {
         const int64_t whole = total + group;
-        if (!FormFits(whole, r->second) || !GenderFits(lastDigit, feminineUnit, false))
-          return std::nullopt;
+        if (!FormFits(whole, r->second) || !GenderFits(lastDigit, feminineUnit, false)) return std::nullopt;
         std::string digits, kopeckWord;
         if (!(in >> digits >> kopeckWord) || digits.size() != 2) return std::nullopt;
         const int kopecks = std::stoi(digits);
@@ -88,19 +86,25 @@ class AmountReader {
   }
 
   const std::map<std::string, Number> kNumbers = {
-      {"один", {1, false}},        {"одна", {1, true}},          {"два", {2, false}},
-      {"две", {2, true}},          {"три", {3, false}},          {"четыре", {4, false}},
-      {"пять", {5, false}},        {"шесть", {6, false}},        {"семь", {7, false}},
-      {"восемь", {8, false}},      {"девять", {9, false}},       {"десять", {10, false}},
-      {"одиннадцать", {11, false}}, {"двенадцать", {12, false}},  {"тринадцать", {13, false}},
-      {"четырнадцать", {14, false}}, {"пятнадцать", {15, false}}, {"шестнадцать", {16, false}},
-      {"семнадцать", {17, false}}, {"восемнадцать", {18, false}}, {"девятнадцать", {19, false}},
-      {"двадцать", {20, false}},   {"тридцать", {30, false}},    {"сорок", {40, false}},
-      {"пятьдесят", {50, false}},  {"шестьдесят", {60, false}},  {"семьдесят", {70, false}},
-      {"восемьдесят", {80, false}}, {"девяносто", {90, false}},  {"сто", {100, false}},
-      {"двести", {200, false}},    {"триста", {300, false}},     {"четыреста", {400, false}},
-      {"пятьсот", {500, false}},   {"шестьсот", {600, false}},   {"семьсот", {700, false}},
-      {"восемьсот", {800, false}}, {"девятьсот", {900, false}},
+      {"один", {1, false}},          {"одна", {1, true}},
+      {"два", {2, false}},           {"две", {2, true}},
+      {"три", {3, false}},           {"четыре", {4, false}},
+      {"пять", {5, false}},          {"шесть", {6, false}},
+      {"семь", {7, false}},          {"восемь", {8, false}},
+      {"девять", {9, false}},        {"десять", {10, false}},
+      {"одиннадцать", {11, false}},  {"двенадцать", {12, false}},
+      {"тринадцать", {13, false}},   {"четырнадцать", {14, false}},
+      {"пятнадцать", {15, false}},   {"шестнадцать", {16, false}},
+      {"семнадцать", {17, false}},   {"восемнадцать", {18, false}},
+      {"девятнадцать", {19, false}}, {"двадцать", {20, false}},
+      {"тридцать", {30, false}},     {"сорок", {40, false}},
+      {"пятьдесят", {50, false}},    {"шестьдесят", {60, false}},
+      {"семьдесят", {70, false}},    {"восемьдесят", {80, false}},
+      {"девяносто", {90, false}},    {"сто", {100, false}},
+      {"двести", {200, false}},      {"триста", {300, false}},
+      {"четыреста", {400, false}},   {"пятьсот", {500, false}},
+      {"шестьсот", {600, false}},    {"семьсот", {700, false}},
+      {"восемьсот", {800, false}},   {"девятьсот", {900, false}},
   };
   const std::map<std::string, Scale> kScales = {
       {"тысяча", {1000, 'A'}},
@@ -117,16 +121,14 @@ class AmountReader {
       {"триллионов", {1000000000000, 'B'}},
   };
   const std::map<std::string, char> kRoubles = {{"рубль", 'A'}, {"рубля", 'C'}, {"рублей", 'B'}};
-  const std::map<std::string, char> kKopecks = {
-      {"копейка", 'A'}, {"копейки", 'C'}, {"копеек", 'B'}};
+  const std::map<std::string, char> kKopecks = {{"копейка", 'A'}, {"копейки", 'C'}, {"копеек", 'B'}};
 };
 
 // "-1 234 руб. 05 коп." -> -123405.
 std::optional<int64_t> ReadFigures(const std::string& text) {
   const std::string roublesMark = " руб. ", kopecksMark = " коп.";
   const size_t rub = text.find(roublesMark);
-  if (rub == std::string::npos ||
-      text.size() != rub + roublesMark.size() + 2 + kopecksMark.size() ||
+  if (rub == std::string::npos || text.size() != rub + roublesMark.size() + 2 + kopecksMark.size() ||
       text.compare(text.size() - kopecksMark.size(), kopecksMark.size(), kopecksMark) != 0)
     return std::nullopt;
   std::string whole;
@@ -168,8 +170,7 @@ double RandomAmount(std::mt19937_64& random) {
     default: {
       const int places = decimals(random);
       const auto scale = static_cast<int64_t>(std::pow(10.0, places));
-      fraction = static_cast<double>(
-                     std::uniform_int_distribution<int64_t>(0, scale - 1)(random)) /
+      fraction = static_cast<double>(std::uniform_int_distribution<int64_t>(0, scale - 1)(random)) /
                  static_cast<double>(scale);
     }
   }
@@ -201,8 +202,7 @@ TEST(AmountProperty, WordsFiguresAndKopecksAllGiveTheRoundedSum) {
     EXPECT_EQ(static_cast<double>(ToKopecks(amount)) / 100, rounded);
 
     // The general speller spells the magnitude.
-    const std::string general =
-        SpellAmount("", rouble, kopeck, ToTenThousandths(amount), Gender::Masculine);
+    const std::string general = SpellAmount("", rouble, kopeck, ToTenThousandths(amount), Gender::Masculine);
     const std::optional<int64_t> fromGeneral = reader.Read(general);
     ASSERT_TRUE(fromGeneral) << general;
     EXPECT_EQ(static_cast<double>(*fromGeneral) / 100, std::fabs(rounded)) << general;

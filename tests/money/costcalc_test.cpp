@@ -40,8 +40,8 @@ TEST(CostCalc, TheEightCases) {
   };
   for (const Case& c : cases)
     ExpectAmounts(ComputeCost(123.45, 3, c.vat, c.nsp, c.by_sum), c.e,
-                  std::string(c.by_sum ? "sum-wise" : "unit-wise") + " VAT " +
-                      std::to_string(c.vat) + " NSP " + std::to_string(c.nsp));
+                  std::string(c.by_sum ? "sum-wise" : "unit-wise") + " VAT " + std::to_string(c.vat) +
+                      " NSP " + std::to_string(c.nsp));
 }
 
 TEST(CostCalc, WorkedExamples) {

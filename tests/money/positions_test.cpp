@@ -17,8 +17,7 @@ TEST(DeclineWord, WorkedWordsThroughCasesTwoToSix) {
   };
   for (const Case& c : cases)
     for (int gcase = 2; gcase <= 6; ++gcase)
-      EXPECT_EQ(DeclineWord(c.word, gcase, kMarkMasculine, 1), c.forms[gcase - 2])
-          << c.word << " " << gcase;
+      EXPECT_EQ(DeclineWord(c.word, gcase, kMarkMasculine, 1), c.forms[gcase - 2]) << c.word << " " << gcase;
 }
 
 TEST(DeclineWord, FleetingVowelsAndHyphens) {

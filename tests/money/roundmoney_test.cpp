@@ -11,12 +11,15 @@ TEST(RoundMoney, FourDecimalsFirstThenHalfAwayFromZero) {
     double x, rounded;
     int64_t kopecks;
   } cases[] = {
-      {2.345, 2.35, 235},      {-2.345, -2.35, -235},  {2.34499, 2.35, 235},
-      {2.34494, 2.34, 234},    {10.005, 10.01, 1001},  {-10.005, -10.01, -1001},
-      {0.125, 0.13, 13},       {0.995, 1.0, 100},      {1.995, 2.0, 200},
-      {0.00005, 0.0, 0},       {0.00015, 0.0, 0},      {0.0049, 0.0, 0},
-      {0.005, 0.01, 1},        {-0.005, -0.01, -1},    {1.005, 1.01, 101},
-      {123456789.125, 123456789.13, 12345678913},      {0.0, 0.0, 0},
+      {2.345, 2.35, 235},    {-2.345, -2.35, -235},
+      {2.34499, 2.35, 235},  {2.34494, 2.34, 234},
+      {10.005, 10.01, 1001}, {-10.005, -10.01, -1001},
+      {0.125, 0.13, 13},     {0.995, 1.0, 100},
+      {1.995, 2.0, 200},     {0.00005, 0.0, 0},
+      {0.00015, 0.0, 0},     {0.0049, 0.0, 0},
+      {0.005, 0.01, 1},      {-0.005, -0.01, -1},
+      {1.005, 1.01, 101},    {123456789.125, 123456789.13, 12345678913},
+      {0.0, 0.0, 0},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(RoundMoney(c.x), c.rounded) << c.x;
@@ -51,7 +54,7 @@ TEST(RoundMoney, LargeAmountsKeepTheirExactKopecks) {
       {45000000000000.01, 4500000000000001},
       {45000000000000.99, 4500000000000099},
       {-45000000000000.5, -4500000000000050},
-      {900719925474.0999, 90071992547410},  // just above 2^53 ten-thousandths
+      {900719925474.0999, 90071992547410},         // just above 2^53 ten-thousandths
       {92233720368546992.0, 9223372036854699200},  // near the edge of 64-bit kopecks
   };
   for (const auto& c : kCases) {
@@ -60,7 +63,7 @@ TEST(RoundMoney, LargeAmountsKeepTheirExactKopecks) {
   }
   EXPECT_EQ(ToTenThousandths(66767636736796.0), 667676367367960000);
   EXPECT_EQ(ToTenThousandths(45000000000000.01), 450000000000000078);  // the stored binary value
-  EXPECT_THROW(ToTenThousandths(999999999999999.0), Exception);  // beyond 64-bit ten-thousandths
+  EXPECT_THROW(ToTenThousandths(999999999999999.0), Exception);        // beyond 64-bit ten-thousandths
 }
 
 TEST(RoundMoney, SumsCompareByRoundedKopecks) {

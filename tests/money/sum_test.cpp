@@ -85,8 +85,7 @@ TEST_F(SumTest, TextsOfARoubleDocument) {
   Total({&line});
   EXPECT_EQ(sum_.DocStrPrice(), "Сто восемнадцать рублей 00 копеек");
   EXPECT_EQ(sum_.DocStrTax(), "НДС 18% - 18 руб. 00 коп.");
-  EXPECT_EQ(sum_.DocStrSum(),
-            "Сто восемнадцать рублей 00 копеек, в том числе НДС 18% - 18 руб. 00 коп.");
+  EXPECT_EQ(sum_.DocStrSum(), "Сто восемнадцать рублей 00 копеек, в том числе НДС 18% - 18 руб. 00 коп.");
   EXPECT_EQ(sum_.DocStrGoodsSum(), sum_.DocStrSum());
   EXPECT_FALSE(sum_.WONDS());
 
@@ -228,8 +227,7 @@ TEST_F(SumTest, CurrencyDocumentTakesItsCurrencyAndConvertsRoubles) {
   EXPECT_DOUBLE_EQ(sum_.DocFullSum(), 21.80);
   EXPECT_EQ(sum_.DocStrPrice(), "Двадцать один доллар 80 центов");
   EXPECT_EQ(sum_.DocStrTax(), "НДС 18% - 1 долл. 80 ц.");
-  EXPECT_EQ(MessageOf([&] { eur.SetAll(1, std::nullopt, 0, false, true, 1, kEUR); }),
-            "Currency mismatch");
+  EXPECT_EQ(MessageOf([&] { eur.SetAll(1, std::nullopt, 0, false, true, 1, kEUR); }), "Currency mismatch");
   // The rouble line priced in the currency through a fixed price.
   rub.SetFixedPrice(7.5);
   EXPECT_DOUBLE_EQ(rub.Results().Total, 7.5);

@@ -15,8 +15,7 @@ constexpr int kEUR = 1002;
 class SumStoreTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    AddCurrency(kUSD, "USD", 30, {"доллар", "долларов", "доллара", "долл.", "цент", "центов",
-                                  "цента", "ц."});
+    AddCurrency(kUSD, "USD", 30, {"доллар", "долларов", "доллара", "долл.", "цент", "центов", "цента", "ц."});
     AddCurrency(kEUR, "EUR", 40, {});
     ConnectCurrencies(sum_, *currexch_);
     sum_.default_currency = [] { return 0; };
@@ -129,7 +128,7 @@ TEST_F(SumStoreTest, LoadTakesTheRowAsStored) {
 }
 
 TEST_F(SumStoreTest, SaveRatesWritesTheRatesInUse) {
-  AddRate(1000, 1003, 5.0);  // a rate of before
+  AddRate(1000, 1003, 5.0);   // a rate of before
   AddRate(1001, kUSD, 99.0);  // another document's
   sum_.SetCurrID(kUSD);
   sum_.SetRate(31);

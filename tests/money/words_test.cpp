@@ -85,12 +85,18 @@ TEST(SpellNumber, VariantsGiveTheGenderAndTheCountedWord) {
     int variant;
     const char* words;
   } cases[] = {
-      {"1", 2, "одна единица"},        {"2", 2, "две единицы"},
-      {"5", 2, "пять единиц"},         {"21", 2, "двадцать одна единица"},
-      {"1", 3, "одна"},                {"2", 3, "две"},
-      {"1001", 3, "одна тысяча одна"}, {"1", 4, "один"},
-      {"2", 4, "два"},                 {"2002", 4, "две тысячи два"},
-      {"1000000", 4, "один миллион"},  {"2000", 3, "две тысячи"},
+      {"1", 2, "одна единица"},
+      {"2", 2, "две единицы"},
+      {"5", 2, "пять единиц"},
+      {"21", 2, "двадцать одна единица"},
+      {"1", 3, "одна"},
+      {"2", 3, "две"},
+      {"1001", 3, "одна тысяча одна"},
+      {"1", 4, "один"},
+      {"2", 4, "два"},
+      {"2002", 4, "две тысячи два"},
+      {"1000000", 4, "один миллион"},
+      {"2000", 3, "две тысячи"},
   };
   for (const Case& c : cases) EXPECT_EQ(SpellNumber(c.digits, c.variant), c.words) << c.digits;
 }
@@ -215,10 +221,8 @@ TEST_F(SystemSeparators, SpellAmountFillsTheFormat) {
   EXPECT_EQ(SpellAmount("", kRouble, kKopeck, 0), "Ноль рублей 00 копеек");
   EXPECT_EQ(SpellAmount("", kRouble, kKopeck, 1234500), "Сто двадцать три рубля 45 копеек");
   EXPECT_EQ(SpellAmount("%0:s %1:s", kRouble, kKopeck, 10000000), "Одна тысяча рублей");
-  EXPECT_EQ(SpellAmount(kAmountInFiguresFormat, kRouble, kKopeck, 12340500),
-            "1 234 руб. 05 коп.");
-  EXPECT_EQ(SpellAmount("%4:s %5:s %2:s %6:s", kRouble, kKopeck, 210000),
-            "21 руб. 00 коп.");
+  EXPECT_EQ(SpellAmount(kAmountInFiguresFormat, kRouble, kKopeck, 12340500), "1 234 руб. 05 коп.");
+  EXPECT_EQ(SpellAmount("%4:s %5:s %2:s %6:s", kRouble, kKopeck, 210000), "21 руб. 00 коп.");
   EXPECT_EQ(SpellAmount("(%0:s)", kRouble, kKopeck, 110000), "(Одиннадцать)");
   EXPECT_EQ(SpellAmount("", kRouble, kKopeck, -50000), "Пять рублей 00 копеек");
   EXPECT_EQ(SpellAmount("", kRouble, kKopeck, 210100), "Двадцать один рубль 01 копейка");
@@ -244,8 +248,7 @@ CurrencyWords Dollar() {
   return {"USD", "доллар", "долларов", "доллара", "дол.", "цент", "центов", "цента", "ц.", ""};
 }
 CurrencyWords Hryvnia() {
-  return {"UAH",     "гривна",  "гривен",  "гривны", "грн.",
-          "копейка", "копеек", "копейки", "коп.",   "Ж"};
+  return {"UAH", "гривна", "гривен", "гривны", "грн.", "копейка", "копеек", "копейки", "коп.", "Ж"};
 }
 
 TEST_F(SystemSeparators, AmountTextUsesTheCurrencyWords) {

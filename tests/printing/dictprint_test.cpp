@@ -3,9 +3,9 @@
 #include "base/errors.h"
 #include "base/settings.h"
 #include "printing/dictprint.h"
+#include "printing/report/standardfunctions.h"
 #include "printing/reportdevice.h"
 #include "printing/reportmodule.h"
-#include "printing/report/standardfunctions.h"
 #include "reportfixture.h"
 #include "support/tempdir.h"
 
@@ -53,8 +53,10 @@ TEST_F(DictPrintTest, EveryPrintableDictionaryShipsAListTemplate) {
 TEST_F(DictPrintTest, OwnTemplatesWinAndSettingsLiveInTheirSection) {
   const auto folder = dir_.path() / "REPORTS" / "Справочники" / "Должности";
   std::filesystem::create_directories(folder);
-  ks::test::WriteFile(folder / "Мой список.ksr",
-                      report::test::Ksr(R"(<band type="title" height="10"><text x="0" y="0" width="50" height="10">[DICTNAME]</text></band>)"));
+  ks::test::WriteFile(
+      folder / "Мой список.ksr",
+      report::test::Ksr(
+          R"(<band type="title" height="10"><text x="0" y="0" width="50" height="10">[DICTNAME]</text></band>)"));
   TksDictPrint doc("Должности");
   doc.RefreshTemplates();
   ASSERT_EQ(doc.Templates().Size(), 1u);

@@ -26,9 +26,7 @@ class Context : public IEvalContext {
   FunctionRegistry functions;
 };
 
-Value Eval(const std::string& text, Context& context) {
-  return Expression::Parse(text).Evaluate(context);
-}
+Value Eval(const std::string& text, Context& context) { return Expression::Parse(text).Evaluate(context); }
 
 struct Case {
   const char* text;
@@ -75,10 +73,8 @@ TEST(ExpressionTest, SyntaxErrorsGivePositions) {
     const char* text;
     size_t position;
   };
-  const Bad cases[] = {{"1 +", 3},       {"(1 + 2", 6},        {"'abc", 0},
-                       {"1 $ 2", 2},     {"F(1,", 4},          {"IIF(1, 2)", 0},
-                       {"12abc", 0},     {"1 2", 2},           {"and", 0},
-                       {"SUM(X)", 0}};
+  const Bad cases[] = {{"1 +", 3},       {"(1 + 2", 6}, {"'abc", 0}, {"1 $ 2", 2}, {"F(1,", 4},
+                       {"IIF(1, 2)", 0}, {"12abc", 0},  {"1 2", 2},  {"and", 0},   {"SUM(X)", 0}};
   for (const Bad& b : cases) {
     try {
       Expression::Parse(b.text);
@@ -90,8 +86,7 @@ TEST(ExpressionTest, SyntaxErrorsGivePositions) {
 }
 
 TEST(ExpressionTest, DeepOrLongExpressionsAreRefusedNotOverflowed) {
-  EXPECT_THROW(Expression::Parse(std::string(5000, '(') + "1" + std::string(5000, ')')),
-               ExpressionError);
+  EXPECT_THROW(Expression::Parse(std::string(5000, '(') + "1" + std::string(5000, ')')), ExpressionError);
   std::string chain = "1";
   for (int i = 0; i < 5000; ++i) chain += "+1";
   EXPECT_THROW(Expression::Parse(chain), ExpressionError);
@@ -156,11 +151,11 @@ TEST(ExpressionTest, StandardFunctions) {
 
 TEST(ExpressionTest, TotalsGoThroughTheHook) {
   std::vector<Expression::Aggregate> seen;
-  const Expression e = Expression::Parse("SUM(A.X * 2) + COUNT(Полоса1)",
-                                         [&seen](const Expression::Aggregate& a) {
-                                           seen.push_back(a);
-                                           return static_cast<int>(seen.size() - 1);
-                                         });
+  const Expression e =
+      Expression::Parse("SUM(A.X * 2) + COUNT(Полоса1)", [&seen](const Expression::Aggregate& a) {
+        seen.push_back(a);
+        return static_cast<int>(seen.size() - 1);
+      });
   ASSERT_EQ(seen.size(), 2u);
   EXPECT_EQ(seen[0].kind, AggregateKind::Sum);
   EXPECT_EQ(seen[0].argument_text, "A.X * 2");

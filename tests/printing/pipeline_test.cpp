@@ -81,8 +81,7 @@ TEST_F(PipelineTest, CopiesPrintAsSeparateJobsWithCopyNumbers) {
   doc.Print();
   ASSERT_EQ(backend_.printed.size(), 3u);
   for (int i = 0; i < 3; ++i) {
-    EXPECT_EQ(Texts(backend_.printed[i].pages[0])[0],
-              "Экземпляр " + std::to_string(i + 1) + ", № 17");
+    EXPECT_EQ(Texts(backend_.printed[i].pages[0])[0], "Экземпляр " + std::to_string(i + 1) + ", № 17");
     EXPECT_EQ(backend_.titles[i], "r0Ad0001");  // the job is named by the report
   }
   EXPECT_EQ(module_.current_device, nullptr);
@@ -176,8 +175,7 @@ TEST_F(PipelineTest, MasterDatasetAndRangeEndFromAFunction) {
   doc.prepare = [&rows](TksCustomPrint& device) { device.master = &rows; };
   doc.RefreshTemplates();
   doc.Preview();
-  EXPECT_EQ(Texts(backend_.previews.back().pages[0]),
-            (std::vector<std::string>{"", "Строка 1", "Строка 2"}));
+  EXPECT_EQ(Texts(backend_.previews.back().pages[0]), (std::vector<std::string>{"", "Строка 1", "Строка 2"}));
   // The next run starts without a range end.
   settings_.default_report = "Все";
   doc.Preview();
@@ -249,8 +247,8 @@ class TestProc : public TksProcPrint {
 };
 
 ProcPrintClass Proc(const std::string& name, int type, bool archive) {
-  return ProcPrintClass{name, type, archive, "Экспорт " + name, "", "",
-                        [] { return std::make_unique<TestProc>(); }};
+  return ProcPrintClass{
+      name, type, archive, "Экспорт " + name, "", "", [] { return std::make_unique<TestProc>(); }};
 }
 
 TEST_F(PipelineTest, ExportProceduresAreFoundByTheirRegisteredName) {

@@ -80,26 +80,36 @@ TEST(PrepareTest, PageHeaderCanSkipTheFirstPageAndDataHeaderRepeats) {
 TEST(PrepareTest, GroupBandsAndTotals) {
   Engine engine;
   MemoryDataset rows({"FIRM", "SUM"});
-  const std::pair<const char*, double> data[] = {
-      {"Альфа", 10}, {"Альфа", 5.5}, {"Бета", 1}, {"Бета", 2}, {"Бета", 3}, {"Гамма", 100}};
+  const std::pair<const char*, double> data[] = {{"Альфа", 10}, {"Альфа", 5.5}, {"Бета", 1},
+                                                 {"Бета", 2},   {"Бета", 3},    {"Гамма", 100}};
   for (const auto& [firm, sum] : data) rows.Append({Value(firm), Value(sum)});
   engine.input.datasets.Add("MASTER", &rows);
-  const PreparedReport report = engine.Run(Ksr(R"(
+  const PreparedReport report =
+      engine.Run(Ksr(R"(
     <band type="header" height="5"><text x="0" y="0" width="80" height="5">Фирма / сумма</text></band>
     <band type="groupheader" name="ПоФирме" height="5" condition="MASTER.FIRM"><text x="0" y="0" width="80" height="5">[MASTER.FIRM]:</text></band>
     <band type="masterdata" name="Данные" height="5" dataset="MASTER"><text x="0" y="0" width="80" height="5">[LINE#] [MASTER.SUM]</text></band>
     <band type="groupfooter" height="5"><text x="0" y="0" width="80" height="5">Итого [MASTER.FIRM]: [SUM(MASTER.SUM)] в [COUNT()] строках, среднее [AVG(MASTER.SUM)]</text></band>
     <band type="footer" height="5"><text x="0" y="0" width="80" height="5">Максимум [MAX(MASTER.SUM)], минимум [MIN(MASTER.SUM)]</text></band>
     <band type="summary" height="5"><text x="0" y="0" width="80" height="5">Всего [SUM(MASTER.SUM, Данные)]</text></band>
-  )", R"(<page width="100" height="200" left="10" top="10" right="10" bottom="10"/>)"));
+  )",
+                     R"(<page width="100" height="200" left="10" top="10" right="10" bottom="10"/>)"));
   ASSERT_EQ(report.pages.size(), 1u);
-  const std::vector<std::string> expected = {
-      "Фирма / сумма",
-      "Альфа:", "1 10", "2 5,5", "Итого Альфа: 15,5 в 2 строках, среднее 7,75",
-      "Бета:", "1 1", "2 2", "3 3", "Итого Бета: 6 в 3 строках, среднее 2",
-      "Гамма:", "1 100", "Итого Гамма: 100 в 1 строках, среднее 100",
-      "Максимум 100, минимум 1",
-      "Всего 121,5"};
+  const std::vector<std::string> expected = {"Фирма / сумма",
+                                             "Альфа:",
+                                             "1 10",
+                                             "2 5,5",
+                                             "Итого Альфа: 15,5 в 2 строках, среднее 7,75",
+                                             "Бета:",
+                                             "1 1",
+                                             "2 2",
+                                             "3 3",
+                                             "Итого Бета: 6 в 3 строках, среднее 2",
+                                             "Гамма:",
+                                             "1 100",
+                                             "Итого Гамма: 100 в 1 строках, среднее 100",
+                                             "Максимум 100, минимум 1",
+                                             "Всего 121,5"};
   EXPECT_EQ(Texts(report.pages[0]), expected);
 }
 
@@ -116,8 +126,8 @@ TEST(PrepareTest, NestedGroupsCloseInnerFirst) {
     <band type="groupfooter" height="4"><text x="0" y="0" width="80" height="4">/B[M.B]=[SUM(M.N)]</text></band>
     <band type="groupfooter" height="4"><text x="0" y="0" width="80" height="4">/A[M.A]=[SUM(M.N)]</text></band>
   )"));
-  const std::vector<std::string> expected = {"A1", "Bx", ".",  ".",   "/Bx=2", "By", ".",
-                                             "/By=1", "/A1=3", "A2", "By", ".", "/By=1", "/A2=1"};
+  const std::vector<std::string> expected = {"A1",    "Bx",    ".",  ".",  "/Bx=2", "By",    ".",
+                                             "/By=1", "/A1=3", "A2", "By", ".",     "/By=1", "/A2=1"};
   EXPECT_EQ(Texts(report.pages[0]), expected);
 }
 
@@ -305,7 +315,7 @@ TEST(PrepareTest, BarcodesBecomeBarsAndText) {
   EXPECT_GT(qr_modules, 50);
   EXPECT_NEAR(qr_max_x - qr_min_x, 30, 1e-6);  // square, limited by the height
   EXPECT_NEAR(qr_max_y - qr_min_y, 30, 1e-6);
-  EXPECT_NEAR(qr_min_x, 50 + 5, 1e-6);         // centred in its 40 mm
+  EXPECT_NEAR(qr_min_x, 50 + 5, 1e-6);  // centred in its 40 mm
   const PageText* human = FindText(report.pages[0], "EAN");
   ASSERT_NE(human, nullptr);
   EXPECT_EQ(human->text, "4601234567893");  // the check digit added

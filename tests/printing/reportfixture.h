@@ -23,9 +23,9 @@ namespace ks::report::test {
 
 // A template from its bands; `page` is the <page> element.
 inline std::string Ksr(const std::string& bands,
-                       const std::string& page = R"(<page width="100" height="100" left="10" top="10" right="10" bottom="10"/>)") {
-  return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<report>\n" + page + "\n" + bands +
-         "\n</report>\n";
+                       const std::string& page =
+                           R"(<page width="100" height="100" left="10" top="10" right="10" bottom="10"/>)") {
+  return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<report>\n" + page + "\n" + bands + "\n</report>\n";
 }
 
 inline ReportTemplate Parse(const std::string& xml) { return ParseReportTemplate(xml, "test.ksr"); }

@@ -17,8 +17,7 @@ std::filesystem::path DataFolder() {
 }
 
 TEST(SampleTemplateTest, RegisterOfPaymentOrders) {
-  const TemplateList list =
-      ScanTemplates("r0Ad", DataFolder(), {{".ksr", kDeviceReport, true}});
+  const TemplateList list = ScanTemplates("r0Ad", DataFolder(), {{".ksr", kDeviceReport, true}});
   ASSERT_EQ(list.Size(), 1u);
   EXPECT_EQ(list.entries[0].name, kStandardReportName);
   EXPECT_EQ(list.entries[0].flags, kFlagStandalone | kFlagFontSizeFixed);
@@ -32,8 +31,7 @@ TEST(SampleTemplateTest, RegisterOfPaymentOrders) {
                  Value::Date(EncodeDate(2024, 1, 10) + i), Value(std::to_string(100 + i)),
                  Value("Получатель " + std::to_string(i)), Value(1500.25)});
   engine.input.datasets.Add("MASTER", &rows);
-  const PreparedReport report =
-      PrepareReport(LoadReportTemplate(list.entries[0].path), engine.input);
+  const PreparedReport report = PrepareReport(LoadReportTemplate(list.entries[0].path), engine.input);
   ASSERT_EQ(report.pages.size(), 3u);
   const std::vector<std::string> first = Texts(report.pages[0]);
   EXPECT_EQ(first[1], "за период с 01.01.2024 по 31.03.2024");

@@ -41,8 +41,8 @@ TEST(TemplateListTest, HighestNumberedTemplateWithADirectiveIsStandard) {
   WriteFile(dir / "старый.frf", "FRF binary");
   WriteFile(dir / "notes.txt", "");
   const TemplateList list = ScanTemplates("r0Ad", dir.path(), kOurs);
-  EXPECT_EQ(Names(list), (std::vector<std::string>{"Стандартный", "r0Ad0009", "r0Bd0005",
-                                                   "архив писем", "Платежка кратко"}));
+  EXPECT_EQ(Names(list), (std::vector<std::string>{"Стандартный", "r0Ad0009", "r0Bd0005", "архив писем",
+                                                   "Платежка кратко"}));
   EXPECT_EQ(list.entries[0].path, (dir / "r0Ad0002.ksr").string());
   EXPECT_TRUE(list.problems.empty());
   EXPECT_EQ(list.IndexOf("стандартный"), 0);

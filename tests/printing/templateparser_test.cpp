@@ -26,7 +26,7 @@ TEST(TemplateParserTest, ReadsPageBandsAndObjects) {
       <picture x="0" y="0" width="10" height="10">iVBORw0KGgo=</picture>
       <barcode type="qr" x="0" y="0" width="20" height="20">[НОМЕР]</barcode>
     </band>)",
-                                        R"(<page size="A5" orientation="landscape" left="5"/>)"));
+                                       R"(<page size="A5" orientation="landscape" left="5"/>)"));
   EXPECT_DOUBLE_EQ(tpl.page.width, 210);
   EXPECT_DOUBLE_EQ(tpl.page.height, 148);
   EXPECT_DOUBLE_EQ(tpl.page.left, 5);
@@ -137,9 +137,9 @@ TEST(TemplateParserTest, LoadNamesAMissingFile) {
 }
 
 TEST(TemplateParserTest, TextContentKeepsInnerLinesAndDropsTheIndentLines) {
-  const ReportTemplate tpl = Parse(Ksr(
-      "<band type=\"title\" height=\"5\"><text>\n    строка 1\n    строка 2\n  </text>"
-      "<text>  с пробелами  </text><text><![CDATA[a < b & [[x]]]></text></band>"));
+  const ReportTemplate tpl =
+      Parse(Ksr("<band type=\"title\" height=\"5\"><text>\n    строка 1\n    строка 2\n  </text>"
+                "<text>  с пробелами  </text><text><![CDATA[a < b & [[x]]]></text></band>"));
   EXPECT_EQ(std::get<TextObject>(tpl.bands[0].objects[0]).text.Source(), "строка 1\n    строка 2");
   EXPECT_EQ(std::get<TextObject>(tpl.bands[0].objects[1]).text.Source(), "  с пробелами  ");
   const MemoText& cdata = std::get<TextObject>(tpl.bands[0].objects[2]).text;

@@ -31,8 +31,7 @@ TEST(TextLayoutTest, WrapCases) {
       {"ab абвгдежзийклмн", true, {"ab", "абвгдежзий", "клмн"}},
       {"", true, {""}},
   };
-  for (const Case& c : cases)
-    EXPECT_EQ(WrapLines(c.text, font, 20, c.wrap, m), c.lines) << c.text;
+  for (const Case& c : cases) EXPECT_EQ(WrapLines(c.text, font, 20, c.wrap, m), c.lines) << c.text;
 }
 
 TEST(TextLayoutTest, FixedBoxKeepsTheLinesThatFitAndAligns) {

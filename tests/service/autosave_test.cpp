@@ -80,12 +80,11 @@ TEST_F(AutosaveTest, OncePerIntervalOfDays) {
 }
 
 TEST_F(AutosaveTest, KeepsMaxCountNewest) {
-  Existing({"ls000001.zip", "ls000002.zip", "ls000003.zip", "ls000004.zip", "ls000005.zip",
-            "ls000006.zip", "ls000007.zip", "LS000001.ZIP", "notes.txt"});
+  Existing({"ls000001.zip", "ls000002.zip", "ls000003.zip", "ls000004.zip", "ls000005.zip", "ls000006.zip",
+            "ls000007.zip", "LS000001.ZIP", "notes.txt"});
   ASSERT_TRUE(Autosave());
-  EXPECT_EQ(Names(), (std::vector<std::string>{"ls000002.zip", "ls000003.zip", "ls000004.zip",
-                                               "ls000005.zip", "ls000006.zip", "ls000007.zip",
-                                               "ls000008.zip"}));
+  EXPECT_EQ(Names(), (std::vector<std::string>{"ls000002.zip", "ls000003.zip", "ls000004.zip", "ls000005.zip",
+                                               "ls000006.zip", "ls000007.zip", "ls000008.zip"}));
   EXPECT_TRUE(fs::exists(Backups() / "LS000001.ZIP"));  // not an autosave
   EXPECT_TRUE(fs::exists(Backups() / "notes.txt"));
 

@@ -62,8 +62,7 @@ TEST_F(BackupTest, TheArchiveHoldsEveryTableInSchemaOrder) {
   WriteBackup(*hold, dir_ / "plain.zip", false);
   WriteBackup(*hold, dir_ / "bank.zip", true);
 
-  for (const auto& [archive, with_bank] :
-       {std::pair{"plain.zip", false}, std::pair{"bank.zip", true}}) {
+  for (const auto& [archive, with_bank] : {std::pair{"plain.zip", false}, std::pair{"bank.zip", true}}) {
     const auto facts = Facts(dir_ / archive);
     std::vector<std::string> names;
     for (const EntryFacts& f : facts) {

@@ -25,8 +25,9 @@ void WriteZip(const fs::path& file, const std::vector<std::pair<std::string, std
   ASSERT_NE(zip, nullptr);
   for (const auto& [name, bytes] : entries) {
     zip_fileinfo info{};
-    ASSERT_EQ(zipOpenNewFileInZip64(zip, name.c_str(), &info, nullptr, 0, nullptr, 0, nullptr, Z_DEFLATED, 9, 0),
-              ZIP_OK);
+    ASSERT_EQ(
+        zipOpenNewFileInZip64(zip, name.c_str(), &info, nullptr, 0, nullptr, 0, nullptr, Z_DEFLATED, 9, 0),
+        ZIP_OK);
     ASSERT_EQ(zipWriteInFileInZip(zip, bytes.data(), static_cast<unsigned>(bytes.size())), ZIP_OK);
     zipCloseFileInZip(zip);
   }
@@ -46,12 +47,24 @@ void WriteBytes(const fs::path& file, const std::string& bytes) {
 // Three banks of the old directory; the last with a name longer than BANK's.
 std::vector<std::vector<std::string>> ThreeBanks() {
   return {
-      BnkseekRow({{"VKEY", "12345678"}, {"NEWNUM", "045805001"}, {"NAMEP", "ОТДЕЛЕНИЕ ПСКОВ"},
-                  {"NNP", "ПСКОВ"}, {"TNP", "1"}, {"KSNP", ""}, {"DT_IZM", "20240115"}, {"DATE_IN", "19900101"}}),
-      BnkseekRow({{"VKEY", "4525"}, {"NEWNUM", "044525225"}, {"NAMEP", "ПАО СБЕРБАНК"}, {"NNP", "МОСКВА"},
-                  {"KSNP", "30101810400000000225"}, {"ADR", "УЛ. ВАВИЛОВА, 19"}}),
-      BnkseekRow({{"VKEY", "87654321"}, {"NEWNUM", "044030653"},
-                  {"NAMEP", "СЕВЕРО-ЗАПАДНЫЙ БАНК ПАО СБЕРБАНК РОССИИ 1"}, {"NNP", "САНКТ-ПЕТЕРБУРГ"},
+      BnkseekRow({{"VKEY", "12345678"},
+                  {"NEWNUM", "045805001"},
+                  {"NAMEP", "ОТДЕЛЕНИЕ ПСКОВ"},
+                  {"NNP", "ПСКОВ"},
+                  {"TNP", "1"},
+                  {"KSNP", ""},
+                  {"DT_IZM", "20240115"},
+                  {"DATE_IN", "19900101"}}),
+      BnkseekRow({{"VKEY", "4525"},
+                  {"NEWNUM", "044525225"},
+                  {"NAMEP", "ПАО СБЕРБАНК"},
+                  {"NNP", "МОСКВА"},
+                  {"KSNP", "30101810400000000225"},
+                  {"ADR", "УЛ. ВАВИЛОВА, 19"}}),
+      BnkseekRow({{"VKEY", "87654321"},
+                  {"NEWNUM", "044030653"},
+                  {"NAMEP", "СЕВЕРО-ЗАПАДНЫЙ БАНК ПАО СБЕРБАНК РОССИИ 1"},
+                  {"NNP", "САНКТ-ПЕТЕРБУРГ"},
                   {"KSNP", "30101810500000000653"}}),
   };
 }
@@ -78,7 +91,10 @@ std::string Ed807() {
 
 class BankImport : public ::testing::Test {
  protected:
-  BankImport() { bank_ = data_.Table("BANK", "IBIK"); bank_->Open(); }
+  BankImport() {
+    bank_ = data_.Table("BANK", "IBIK");
+    bank_->Open();
+  }
   ~BankImport() override { bank_->Close(); }
 
   BankImportResult Import(const fs::path& file) {
@@ -184,7 +200,8 @@ TEST_F(BankImport, TheElectronicDirectoryGivesTheActiveCorrespondentAccount) {
   EXPECT_EQ(r.banks, 2);
   EXPECT_EQ(r.cut_values, 1);  // the long address
   EXPECT_NE(r.Report().find("Загружено банков: 2"), std::string::npos);
-  EXPECT_EQ(r.Report(), "Загружено банков: 2.\n1 значение длиннее поля справочника банков и сохранено сокращенным.");
+  EXPECT_EQ(r.Report(),
+            "Загружено банков: 2.\n1 значение длиннее поля справочника банков и сохранено сокращенным.");
   ASSERT_TRUE(Find("044525225"));
   EXPECT_EQ(bank_->FieldByName("KSNP").AsString(), "30101810400000000225");
   EXPECT_EQ(bank_->FieldByName("NAMEP").AsString(), "ПАО \"Сбербанк\" & Co");
@@ -256,7 +273,7 @@ TEST_F(BankImport, AWrongFileLeavesTheDirectoryAsItWas) {
 
   const struct {
     fs::path file;
-    const char* message;         // nullptr: any message
+    const char* message;           // nullptr: any message
     const char* prefix = nullptr;  // the message starts with it
   } kCases[] = {
       {no_nnp, "Поле \"NNP\" не найдено"},

@@ -205,8 +205,10 @@ TEST_F(CliServiceTest, CheckReadsEveryTagAndNamesTheDamage) {
   test::WriteFile(Data() / "COUNTRY.DBF", dbf);
   const CliRun damaged = Run({"check"});
   EXPECT_EQ(damaged.rc, 1);
-  EXPECT_NE(damaged.err.find("Не удалось открыть базу данных " + Data().string()), std::string::npos) << damaged.err;
-  EXPECT_NE(damaged.err.find("Ошибка чтения файла " + (Data() / "COUNTRY.DBF").string() + ": "), std::string::npos)
+  EXPECT_NE(damaged.err.find("Не удалось открыть базу данных " + Data().string()), std::string::npos)
+      << damaged.err;
+  EXPECT_NE(damaged.err.find("Ошибка чтения файла " + (Data() / "COUNTRY.DBF").string() + ": "),
+            std::string::npos)
       << damaged.err;
 
   // Fields other than the schema's (the first one renamed): named the same way.

@@ -159,15 +159,9 @@ TEST_F(RestoreTest, BadArchivesAreRefusedAndTheFolderStaysAsItWas) {
     std::string message;               // a part of the message
   } cases[] = {
       {"parent folder", {{"../x.DBF", country}}, "Недопустимое имя файла в архиве: ../x.DBF"},
-      {"absolute name",
-       {{"/tmp/COUNTRY.DBF", country}},
-       "Недопустимое имя файла в архиве: /tmp/COUNTRY.DBF"},
-      {"unknown table",
-       {{"NOTES.DBF", country}},
-       "Файл NOTES.DBF в архиве не относится к базе данных"},
-      {"index file",
-       {{"COUNTRY.CDX", "x"}},
-       "Файл COUNTRY.CDX в архиве не относится к базе данных"},
+      {"absolute name", {{"/tmp/COUNTRY.DBF", country}}, "Недопустимое имя файла в архиве: /tmp/COUNTRY.DBF"},
+      {"unknown table", {{"NOTES.DBF", country}}, "Файл NOTES.DBF в архиве не относится к базе данных"},
+      {"index file", {{"COUNTRY.CDX", "x"}}, "Файл COUNTRY.CDX в архиве не относится к базе данных"},
       {"not a table",
        {{"COUNTRY.DBF", std::string(600, '\x7F')}},
        "Файл COUNTRY.DBF в архиве поврежден или не является таблицей"},
@@ -184,9 +178,7 @@ TEST_F(RestoreTest, BadArchivesAreRefusedAndTheFolderStaysAsItWas) {
       {"a memo file of junk",
        {{"DOC.DBF", before.at("DOC.DBF")}, {"DOC.FPT", std::string(100000, 'x')}},
        "Файл DOC.FPT в архиве поврежден или не является таблицей"},
-      {"truncated deflate stream",
-       {{"COUNTRY.DBF", country, true}},
-       "Файл COUNTRY.DBF в архиве поврежден"},
+      {"truncated deflate stream", {{"COUNTRY.DBF", country, true}}, "Файл COUNTRY.DBF в архиве поврежден"},
       {"twice",
        {{"COUNTRY.DBF", country}, {"old/country.dbf", country}},
        "Файл COUNTRY.DBF встречается в архиве дважды"},
@@ -197,16 +189,14 @@ TEST_F(RestoreTest, BadArchivesAreRefusedAndTheFolderStaysAsItWas) {
        {{"DOC.DBF", before.at("DOC.DBF")}},
        "Файл DOC.DBF в архиве поврежден или не является таблицей"},
   };
-  auto refused = [&](const std::string& label, const fs::path& archive,
-                     const std::string& message) {
+  auto refused = [&](const std::string& label, const fs::path& archive, const std::string& message) {
     auto hold = TFolderHold::TryAcquire(Data());
     ASSERT_TRUE(hold);
     try {
       RestoreBackup(*hold, archive);
       ADD_FAILURE() << label << ": restored";
     } catch (const Exception& e) {
-      EXPECT_NE(std::string(e.what()).find(message), std::string::npos)
-          << label << ": " << e.what();
+      EXPECT_NE(std::string(e.what()).find(message), std::string::npos) << label << ": " << e.what();
     }
     hold.reset();
     EXPECT_EQ(test::FolderFiles(Data()), before) << label;
@@ -247,8 +237,8 @@ TEST_F(RestoreTest, ATableOfOtherFieldsIsRefusedBeforeAnythingIsReplaced) {
   OpenWithRows();
   CloseDatabase();
   const auto before = test::FolderFiles(Data());
-  test::MakeZip(dir_ / "other.zip", {{"LINES.DBF", before.at("LINES.DBF")},
-                                     {"FIRM.DBF", ForeignFirmTable(dir_ / "foreign")}});
+  test::MakeZip(dir_ / "other.zip",
+                {{"LINES.DBF", before.at("LINES.DBF")}, {"FIRM.DBF", ForeignFirmTable(dir_ / "foreign")}});
   ASSERT_EQ(OpenDatabase(), kOpenOk);
   try {
     RestoreDatabase(dir_ / "other.zip");

@@ -42,8 +42,7 @@ void ServiceTest::TearDown() {
   App() = AppState{};
 }
 
-void ServiceTest::AddRow(const std::string& table,
-                         const std::vector<std::pair<std::string, Value>>& values) {
+void ServiceTest::AddRow(const std::string& table, const std::vector<std::pair<std::string, Value>>& values) {
   TCBDataSet* ds = modules_.find.FindTable(table);
   ASSERT_NE(ds, nullptr) << table;
   DataFolder::AddRow(*ds, values);
@@ -53,9 +52,8 @@ void ServiceTest::OpenWithRows() {
   ASSERT_EQ(OpenDatabase(), kOpenOk);
   AddRow("COUNTRY", {{"FNAME", Value("Франция")}});
   AddRow("COUNTRY", {{"FNAME", Value("Италия")}});
-  AddRow(
-      "FIRM",
-      {{"SHRTNAME", Value("ООО «Ромашка»")}, {"INN", Value("7701234567")}, {"FSELF", Value(true)}});
+  AddRow("FIRM",
+         {{"SHRTNAME", Value("ООО «Ромашка»")}, {"INN", Value("7701234567")}, {"FSELF", Value(true)}});
   AddRow("MODEL", {{"FNAME", Value("Карандаш")}, {"PRICE", Value(12.5)}});
   AddRow("DOC", {{"FTYPE", Value(10)},
                  {"STRNUM", Value("15")},
@@ -113,18 +111,16 @@ void MakeZip(const fs::path& path, const std::vector<ZipItem>& items) {
   for (const ZipItem& item : items) {
     zip_fileinfo info{};
     if (!item.truncated) {
-      zipOpenNewFileInZip64(zip, item.name.c_str(), &info, nullptr, 0, nullptr, 0, nullptr,
-                            Z_DEFLATED, 9, 0);
+      zipOpenNewFileInZip64(zip, item.name.c_str(), &info, nullptr, 0, nullptr, 0, nullptr, Z_DEFLATED, 9, 0);
       zipWriteInFileInZip(zip, item.bytes.data(), static_cast<unsigned>(item.bytes.size()));
       zipCloseFileInZip(zip);
       continue;
     }
     const std::string stream = RawDeflate(item.bytes);
-    zipOpenNewFileInZip2(zip, item.name.c_str(), &info, nullptr, 0, nullptr, 0, nullptr, Z_DEFLATED,
-                         9, 1);
+    zipOpenNewFileInZip2(zip, item.name.c_str(), &info, nullptr, 0, nullptr, 0, nullptr, Z_DEFLATED, 9, 1);
     zipWriteInFileInZip(zip, stream.data(), static_cast<unsigned>(stream.size() / 2));
-    const uLong crc = crc32(0, reinterpret_cast<const Bytef*>(item.bytes.data()),
-                            static_cast<uInt>(item.bytes.size()));
+    const uLong crc =
+        crc32(0, reinterpret_cast<const Bytef*>(item.bytes.data()), static_cast<uInt>(item.bytes.size()));
     zipCloseFileInZipRaw(zip, item.bytes.size(), crc);
   }
   zipClose(zip, nullptr);
@@ -168,8 +164,7 @@ OtherProgram::OtherProgram(const fs::path& dbf) {
   char ok = 0;
   const bool answered = read(opened[0], &ok, 1) == 1;
   close(opened[0]);
-  if (!answered || !ok)
-    throw std::runtime_error("the other program could not open " + dbf.string());
+  if (!answered || !ok) throw std::runtime_error("the other program could not open " + dbf.string());
 }
 
 OtherProgram::~OtherProgram() {

@@ -41,9 +41,10 @@ class BankStep : public ::testing::Test {
     return n;
   }
   void WriteDirectory() {
-    test::WriteDbase3(dir_ / "BNKSEEK.DBF", test::BnkseekFields(),
-                      {test::BnkseekRow({{"VKEY", "44525225"}, {"NEWNUM", "044525225"}, {"NAMEP", "ПАО СБЕРБАНК"},
-                                         {"NNP", "МОСКВА"}})});
+    test::WriteDbase3(
+        dir_ / "BNKSEEK.DBF", test::BnkseekFields(),
+        {test::BnkseekRow(
+            {{"VKEY", "44525225"}, {"NEWNUM", "044525225"}, {"NAMEP", "ПАО СБЕРБАНК"}, {"NNP", "МОСКВА"}})});
   }
   void StoreVersion(int32_t version) {
     modules_.main.cbtLines().Open();

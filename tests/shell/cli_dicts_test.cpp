@@ -60,14 +60,16 @@ TEST_F(CliDicts, ListsShowWhatTheTabsShow) {
   ASSERT_EQ(firm.rc, 0);
   const CliRun people = Run({"dict", "list", "PEOPLE", "--firm", firm.out.substr(0, firm.out.size() - 1)});
   EXPECT_EQ(people.rc, 0);
-  EXPECT_EQ(people.out.substr(0, people.out.find('\n')), "Ф.И.О.\tФамилия\tИмя\tОтчество\tДолжность\tТабельный номер");
+  EXPECT_EQ(people.out.substr(0, people.out.find('\n')),
+            "Ф.И.О.\tФамилия\tИмя\tОтчество\tДолжность\tТабельный номер");
 }
 
 TEST_F(CliDicts, TheBankDirectoryIsImported) {
   const auto file = home_ / "bnkseek.dbf";
-  test::WriteDbase3(file, test::BnkseekFields(),
-                    {test::BnkseekRow({{"VKEY", "44525225"}, {"NEWNUM", "044525225"}, {"NAMEP", "ПАО СБЕРБАНК"},
-                                       {"NNP", "МОСКВА"}})});
+  test::WriteDbase3(
+      file, test::BnkseekFields(),
+      {test::BnkseekRow(
+          {{"VKEY", "44525225"}, {"NEWNUM", "044525225"}, {"NAMEP", "ПАО СБЕРБАНК"}, {"NNP", "МОСКВА"}})});
   const CliRun r = Run({"import-banks", file.string()});
   ASSERT_EQ(r.rc, 0) << r.err;
   EXPECT_EQ(r.out, "Загружено банков: 1\n");

@@ -45,8 +45,7 @@ TEST(Cli, MoneyCommands) {
       {{"words", "12x"}, 2, ""},
       {{"words"}, 2, ""},
       {{"decline", "Иванов;Иван;Иванович", "--case", "3"}, 0, "Иванову Ивану Ивановичу\n"},
-      {{"decline", "Петрова;Анна;Сергеевна", "--case", "5", "--sex", "f"}, 0,
-       "Петровой Анной Сергеевной\n"},
+      {{"decline", "Петрова;Анна;Сергеевна", "--case", "5", "--sex", "f"}, 0, "Петровой Анной Сергеевной\n"},
       {{"decline", "Иванов;Иван;Иванович", "--case", "7"}, 2, ""},
       {{"decline", "Иванов;Иван;Иванович"}, 2, ""},
       {{"decline", "Иванов", "--case", "2", "--sex", "x"}, 2, ""},
@@ -93,9 +92,9 @@ TEST(Cli, WordsInACurrencyOfTheDictionary) {
     curr.FieldByName("FNAME").SetAsString("грн");
     curr.FieldByName("RATE").SetAsFloat(2.5);
     const std::pair<const char*, const char*> words[] = {
-        {"LEX_I_A", "гривна"}, {"LEX_I_C", "гривны"}, {"LEX_I_B", "гривен"}, {"LEX_I_S", "грн."},
-        {"LEX_F_A", "копейка"}, {"LEX_F_C", "копейки"}, {"LEX_F_B", "копеек"}, {"LEX_F_S", "коп."},
-        {"LEX_S", "Ж"}};
+        {"LEX_I_A", "гривна"}, {"LEX_I_C", "гривны"},  {"LEX_I_B", "гривен"},
+        {"LEX_I_S", "грн."},   {"LEX_F_A", "копейка"}, {"LEX_F_C", "копейки"},
+        {"LEX_F_B", "копеек"}, {"LEX_F_S", "коп."},    {"LEX_S", "Ж"}};
     for (const auto& [field, text] : words) curr.FieldByName(field).SetAsString(text);
     curr.Post();
   }

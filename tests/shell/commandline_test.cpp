@@ -9,15 +9,21 @@ TEST(CommandLine, EverySwitchSetsItsFlagWhateverItsCase) {
   struct Case {
     const char* param;
     bool CommandLine::*flag;
-  } cases[] = {{"/self_remove", &CommandLine::self_remove}, {"/UNINSTALL", &CommandLine::uninstall},
-               {"/Close", &CommandLine::close},             {"/install", &CommandLine::install},
-               {"/REPAIR", &CommandLine::repair},           {"/restructure", &CommandLine::restructure},
-               {"/reindex", &CommandLine::reindex},         {"/fixgoodsnsp", &CommandLine::fixgoodsnsp},
+  } cases[] = {{"/self_remove", &CommandLine::self_remove},
+               {"/UNINSTALL", &CommandLine::uninstall},
+               {"/Close", &CommandLine::close},
+               {"/install", &CommandLine::install},
+               {"/REPAIR", &CommandLine::repair},
+               {"/restructure", &CommandLine::restructure},
+               {"/reindex", &CommandLine::reindex},
+               {"/fixgoodsnsp", &CommandLine::fixgoodsnsp},
                {"/convertpeople", &CommandLine::convertpeople},
-               {"/reaggregate", &CommandLine::reaggregate}, {"/regroup", &CommandLine::regroup},
+               {"/reaggregate", &CommandLine::reaggregate},
+               {"/regroup", &CommandLine::regroup},
                {"/noquickcheck", &CommandLine::noquickcheck},
                {"/checkautoinc", &CommandLine::checkautoinc},
-               {"/bankimport", &CommandLine::bankimport},   {"/fixcrypt14", &CommandLine::fixcrypt14},
+               {"/bankimport", &CommandLine::bankimport},
+               {"/fixcrypt14", &CommandLine::fixcrypt14},
                {"/fixcrypt27", &CommandLine::fixcrypt27}};
   for (const Case& c : cases) {
     const CommandLine cl = ParseCommandLine({"x", c.param, "y"});
@@ -31,8 +37,8 @@ TEST(CommandLine, EverySwitchSetsItsFlagWhateverItsCase) {
 }
 
 TEST(CommandLine, SettingsSwitchesAreExactAndNeedAValue) {
-  const CommandLine cl = ParseCommandLine({"/i", "a.ini", "--ini-file", "/tmp/b.ini", "/I", "c.ini",
-                                           "--INI-FILE", "d.ini", "/i", "", "/i"});
+  const CommandLine cl = ParseCommandLine(
+      {"/i", "a.ini", "--ini-file", "/tmp/b.ini", "/I", "c.ini", "--INI-FILE", "d.ini", "/i", "", "/i"});
   EXPECT_EQ(cl.ini_names, std::vector<std::string>{"a.ini"});
   EXPECT_EQ(cl.ini_paths, std::vector<std::string>{"/tmp/b.ini"});
   EXPECT_TRUE(ParseCommandLine({"/i"}).ini_names.empty());

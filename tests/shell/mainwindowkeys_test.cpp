@@ -65,12 +65,12 @@ TEST(WindowPlacement, StoredRectangleOrCentredDefault) {
     ScreenRect stored;
     bool kept;
   } cases[] = {{{10, 10, 810, 610}, true},
-               {{-390, 10, 410, 610}, true},    // 390 beyond the left edge: less than half
-               {{-410, 10, 390, 610}, false},   // more than half beyond the left edge
+               {{-390, 10, 410, 610}, true},   // 390 beyond the left edge: less than half
+               {{-410, 10, 390, 610}, false},  // more than half beyond the left edge
                {{700, 10, 1500, 610}, true},
-               {{900, 10, 1700, 610}, false},   // beyond the right edge
-               {{10, 800, 810, 1400}, false},   // beyond the bottom edge
-               {{10, 10, 10, 610}, false}};     // empty
+               {{900, 10, 1700, 610}, false},  // beyond the right edge
+               {{10, 800, 810, 1400}, false},  // beyond the bottom edge
+               {{10, 10, 10, 610}, false}};    // empty
   for (const Case& c : cases) {
     WriteWindowPlacement(ini, 1280, {false, c.stored});
     const WindowPlacement p = ReadWindowPlacement(ini, screen, 800, 600);

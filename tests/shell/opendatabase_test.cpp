@@ -108,7 +108,8 @@ TEST_F(OpenDatabaseTest, AnOlderFolderIsUpgradedOnce) {
   EXPECT_TRUE(fs::exists(Data() / "00000000.bak" / "country.dbf"));
   bool told = false;
   for (const auto& m : ui_.shown)
-    told = told || m.text.rfind("При запуске программы было произведено преобразование структуры данных", 0) == 0;
+    told = told ||
+           m.text.rfind("При запуске программы было произведено преобразование структуры данных", 0) == 0;
   EXPECT_TRUE(told);
   const auto files = Files(Data());
   EXPECT_TRUE(std::count(files.begin(), files.end(), "country.dbf"));
@@ -172,7 +173,6 @@ TEST_F(OpenDatabaseTest, FastLocateByUidUsesTheLookupTwin) {
   EXPECT_TRUE(doc.Locate("FTYPE;UID", {Value(10), Value(1001)}));  // the standard search
   EXPECT_EQ(doc.FieldByName("UID").AsInteger(), 1001);
 }
-
 
 // A data folder the program creates gets today's tax rules in the settings;
 // values a user chose, and the settings of an existing folder, are kept.

@@ -7,9 +7,9 @@
 #include "base/date.h"
 #include "base/settingkeys.h"
 #include "documents/kinds.h"
+#include "shell/helpmap.h"
 #include "shell/inifile.h"
 #include "shell/loadsettings.h"
-#include "shell/helpmap.h"
 #include "shell/programfolder.h"
 #include "support/tempdir.h"
 
@@ -117,8 +117,9 @@ class LoadSettingsTest : public ::testing::Test {
 
 TEST_F(LoadSettingsTest, DefaultsAreMaterialisedAndBadValuesReplaced) {
   SettingsImage ini;
-  ini.Parse("[DEFAULTS]\nDEFNDS=abc\nDEFMODELID=12\n[AUTOSAVE]\nLAST1=99999\nMAXCOUNT=x\n"
-            "[GLOBAL]\nSESSION=77\n");
+  ini.Parse(
+      "[DEFAULTS]\nDEFNDS=abc\nDEFMODELID=12\n[AUTOSAVE]\nLAST1=99999\nMAXCOUNT=x\n"
+      "[GLOBAL]\nSESSION=77\n");
   NormalizeShellKeys(ini, dir_.path(), kinds_);
   EXPECT_EQ(ini.ReadFloat("DEFAULTS", "DEFNDS", -1), 18);
   EXPECT_EQ(ini.ReadInteger("DEFAULTS", "DEFMODELID", -1), 12);

@@ -28,7 +28,8 @@ Sample MakeSample(const std::filesystem::path& path) {
     auto file = engine::File::Create(path);
     auto index = engine::CdxIndex::Create(file, {CharTag("T", 30)});
     index->BeginWrite();
-    for (uint32_t r = 1; r <= 4000; ++r) index->TagAt(0)->Insert(Pad("KEY" + std::to_string(r * 7 % 4001), 30), r);
+    for (uint32_t r = 1; r <= 4000; ++r)
+      index->TagAt(0)->Insert(Pad("KEY" + std::to_string(r * 7 % 4001), 30), r);
     index->EndWrite();
   }
   Sample s;
@@ -63,8 +64,12 @@ struct DamageCase {
   std::function<void(Sample&)> damage;
 };
 
-void Poke32(Sample& s, size_t at, uint32_t value) { cdx::Put32(reinterpret_cast<uint8_t*>(s.bytes.data()) + at, value); }
-void Poke16(Sample& s, size_t at, uint16_t value) { cdx::Put16(reinterpret_cast<uint8_t*>(s.bytes.data()) + at, value); }
+void Poke32(Sample& s, size_t at, uint32_t value) {
+  cdx::Put32(reinterpret_cast<uint8_t*>(s.bytes.data()) + at, value);
+}
+void Poke16(Sample& s, size_t at, uint16_t value) {
+  cdx::Put16(reinterpret_cast<uint8_t*>(s.bytes.data()) + at, value);
+}
 
 TEST(CdxDamage, EveryFaultIsReportedAsDamageOfTheFile) {
   TempDir dir;
@@ -91,7 +96,8 @@ TEST(CdxDamage, EveryFaultIsReportedAsDamageOfTheFile) {
          std::mt19937 rng(5);
          for (int i = 0; i < 512; ++i) s.bytes[s.leaves[7] + size_t(i)] = char(rng());
        }},
-      {"root past the end of the file", [](Sample& s) { Poke32(s, s.tag_header, uint32_t(s.bytes.size() + 4096)); }},
+      {"root past the end of the file",
+       [](Sample& s) { Poke32(s, s.tag_header, uint32_t(s.bytes.size() + 4096)); }},
       {"root not aligned", [](Sample& s) { Poke32(s, s.tag_header, s.interiors[0] + 100); }},
       {"interior child not aligned",
        [](Sample& s) {
@@ -116,11 +122,14 @@ TEST(CdxDamage, EveryFaultIsReportedAsDamageOfTheFile) {
            return;
          }
        }},
-      {"right sibling pointing at an interior page", [](Sample& s) { Poke32(s, s.leaves[2] + 8, s.interiors[0]); }},
+      {"right sibling pointing at an interior page",
+       [](Sample& s) { Poke32(s, s.leaves[2] + 8, s.interiors[0]); }},
       {"directory page key count beyond the page", [](Sample& s) { Poke16(s, 1024 + 2, 0x00FF); }},
       {"key length of the tag changed", [](Sample& s) { Poke16(s, s.tag_header + 12, 31); }},
       {"expression pool without its terminator",
-       [](Sample& s) { std::fill(s.bytes.begin() + s.tag_header + 512, s.bytes.begin() + s.tag_header + 1024, 'X'); }},
+       [](Sample& s) {
+         std::fill(s.bytes.begin() + s.tag_header + 512, s.bytes.begin() + s.tag_header + 1024, 'X');
+       }},
       {"file cut in the middle", [](Sample& s) { s.bytes.resize(s.bytes.size() / 2 / 512 * 512 + 100); }},
   };
   for (const DamageCase& c : cases) {

@@ -30,7 +30,8 @@ inline std::string Pad(std::string text, size_t width) {
   return text;
 }
 
-inline engine::CdxTagDesc CharTag(std::string name, int length, bool unique = false, bool descending = false) {
+inline engine::CdxTagDesc CharTag(std::string name, int length, bool unique = false,
+                                  bool descending = false) {
   engine::CdxTagDesc s;
   s.name = std::move(name);
   s.expression = "UPPER(NAME)";
@@ -55,7 +56,8 @@ inline engine::CdxTagDesc NumTag(std::string name, bool descending = false) {
 inline CdxEntries Walk(engine::CdxTag* tag, bool forward = true) {
   CdxEntries out;
   engine::CdxPosition pos;
-  for (bool ok = forward ? tag->First(pos) : tag->Last(pos); ok; ok = forward ? tag->Next(pos) : tag->Prev(pos))
+  for (bool ok = forward ? tag->First(pos) : tag->Last(pos); ok;
+       ok = forward ? tag->Next(pos) : tag->Prev(pos))
     out.emplace_back(pos.key, pos.recno);
   return out;
 }

@@ -18,8 +18,12 @@ TEST(CdxFormat, LeafFieldWidthsFollowKeyLengthAndLargestRecord) {
     int recno_bits, count_bits, entry_bytes;
   };
   const Case cases[] = {
-      {10, 150, 8, 4, 2},          {10, 5000, 16, 4, 3},   {8, 1, 8, 4, 2},
-      {1, 1, 6, 1, 1},             {240, 100000000, 32, 8, 6}, {16, 1u << 24, 30, 5, 5},
+      {10, 150, 8, 4, 2},
+      {10, 5000, 16, 4, 3},
+      {8, 1, 8, 4, 2},
+      {1, 1, 6, 1, 1},
+      {240, 100000000, 32, 8, 6},
+      {16, 1u << 24, 30, 5, 5},
       {30, 0xFFFFFFFFu, 32, 5, 6},
   };
   for (const Case& c : cases) {
@@ -101,7 +105,8 @@ TEST(CdxFormat, TagHeaderBytes) {
   EXPECT_EQ(cdx::Get16(h + 504), 12 + 11);
   EXPECT_EQ(cdx::Get16(h + 506), 11);
   EXPECT_EQ(cdx::Get16(h + 510), 12);
-  EXPECT_EQ(std::string(reinterpret_cast<const char*>(h) + 512, 23), std::string("UPPER(NAME)\0!DELETED()\0", 23));
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(h) + 512, 23),
+            std::string("UPPER(NAME)\0!DELETED()\0", 23));
   // The directory: key length 10, one entry naming the header's offset.
   const auto* d = reinterpret_cast<const uint8_t*>(bytes.data());
   EXPECT_EQ(cdx::Get32(d), 1024u);

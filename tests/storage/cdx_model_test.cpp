@@ -23,8 +23,7 @@ struct ModelCase {
 void PrintTo(const ModelCase& c, std::ostream* os) { *os << c.title; }
 
 std::string RandomKey(std::mt19937& rng, const engine::CdxTagDesc& desc) {
-  if (desc.kind == engine::KeyKind::Numeric)
-    return NumKey(double(int(rng() % 2001) - 1000) / 4);
+  if (desc.kind == engine::KeyKind::Numeric) return NumKey(double(int(rng() % 2001) - 1000) / 4);
   // Few distinct first letters and varied lengths: shared prefixes,
   // duplicates and trailing blanks; Cyrillic CP1251 bytes among them.
   static const char kAlphabet[] = "ABC\xC0\xC1\xDF 0";
@@ -109,14 +108,15 @@ TEST_P(CdxModelTest, RandomInsertsAndRemovesMatchASortedSet) {
   EXPECT_EQ(std::filesystem::file_size(f.path()), size);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Tags, CdxModelTest,
-    ::testing::Values(ModelCase{"Char10", CharTag("T", 10), 0}, ModelCase{"Char1", CharTag("T", 1), 0},
-                      ModelCase{"Char240", CharTag("T", 240), 0}, ModelCase{"Numeric", NumTag("T"), 0},
-                      ModelCase{"Unique", CharTag("T", 6, true), 0},
-                      ModelCase{"Descending", CharTag("T", 8, false, true), 0},
-                      ModelCase{"TinyCache", CharTag("T", 10), 2048}),
-    [](const auto& info) { return std::string(info.param.title); });
+INSTANTIATE_TEST_SUITE_P(Tags, CdxModelTest,
+                         ::testing::Values(ModelCase{"Char10", CharTag("T", 10), 0},
+                                           ModelCase{"Char1", CharTag("T", 1), 0},
+                                           ModelCase{"Char240", CharTag("T", 240), 0},
+                                           ModelCase{"Numeric", NumTag("T"), 0},
+                                           ModelCase{"Unique", CharTag("T", 6, true), 0},
+                                           ModelCase{"Descending", CharTag("T", 8, false, true), 0},
+                                           ModelCase{"TinyCache", CharTag("T", 10), 2048}),
+                         [](const auto& info) { return std::string(info.param.title); });
 
 CdxEntries SortedEntries(int n, uint32_t seed, int key_length) {
   std::mt19937 rng(seed);

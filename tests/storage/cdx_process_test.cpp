@@ -68,8 +68,9 @@ TEST(CdxProcesses, AWalkerSeesAnotherProgramsChangesAfterBeginRead) {
       for (int round = 0; round < kRounds && code == 0; ++round) {
         if (!Receive(to_child[0])) _exit(2);
         f.index().BeginWrite();
-        ChildRound(round, [&](const std::string& k, uint32_t r) { tag->Insert(k, r); },
-                   [&](const std::string& k, uint32_t r) { tag->Remove(k, r); });
+        ChildRound(
+            round, [&](const std::string& k, uint32_t r) { tag->Insert(k, r); },
+            [&](const std::string& k, uint32_t r) { tag->Remove(k, r); });
         f.index().EndWrite();
         if (!Send(to_parent[1])) code = 3;
       }
@@ -103,8 +104,14 @@ TEST(CdxProcesses, AWalkerSeesAnotherProgramsChangesAfterBeginRead) {
     });
     ASSERT_TRUE(Send(to_child[1]));
     ASSERT_TRUE(Receive(to_parent[0]));
-    ChildRound(round, [&](const std::string& k, uint32_t r) { model.insert({k, r}); },
-               [&](const std::string& k, uint32_t r) { model.erase({k, r}); });
+    ChildRound(
+        round,
+        [&](const std::string& k, uint32_t r) {
+          model.insert({k, r});
+        },
+        [&](const std::string& k, uint32_t r) {
+          model.erase({k, r});
+        });
     f.index().BeginRead();
     // One step back and forth from an entry that may be gone.
     engine::CdxPosition back = pos;

@@ -25,7 +25,8 @@ double FromNumKey(const std::string& key) {
 bool ReaderPresent() { return std::system("/usr/bin/perl -MXBase::Index -e 1 >/dev/null 2>&1") == 0; }
 
 // What the reader should print for a tag.
-std::string Expected(const engine::CdxTagDesc& desc, const std::string& tag_names, const CdxEntries& entries) {
+std::string Expected(const engine::CdxTagDesc& desc, const std::string& tag_names,
+                     const CdxEntries& entries) {
   std::ostringstream out;
   out << "tags: " << tag_names << "\nkey: " << desc.expression << "\nfor: " << desc.filter << "\n";
   for (const auto& [key, recno] : entries) {
@@ -52,15 +53,17 @@ TEST(CdxReader, IndependentReaderListsEveryTag) {
   active.filter = "!DELETED() .AND. SUM > 0";
   engine::CdxTagDesc wide = CharTag("WIDE", 120);
   wide.expression = "NAME+NOTE";
-  const std::vector<engine::CdxTagDesc> descs = {CharTag("NAME", 20), NumTag("SUM"), CharTag("NAMEDESC", 20, false, true),
-                                                 active, wide, CharTag("UNIQ", 12, true)};
+  const std::vector<engine::CdxTagDesc> descs = {
+      CharTag("NAME", 20),      NumTag("SUM"), CharTag("NAMEDESC", 20, false, true), active, wide,
+      CharTag("UNIQ", 12, true)};
   CdxFile f(descs);
 
   // Names with shared prefixes, duplicates, Cyrillic CP1251 bytes and blanks
   // inside; sums with duplicates, negatives and fractions; record numbers
   // up to 28 bits so that leaves need wide record-number fields.
-  const char* first[] = {"\xC8\xE2\xE0\xED\xEE\xE2", "\xCF\xE5\xF2\xF0\xEE\xE2", "SMITH", "\xC8\xE2\xE0\xED", "O'BRIEN",
-                         "\xA8\xCB\xCA\xC8\xCD"};
+  const char* first[] = {
+      "\xC8\xE2\xE0\xED\xEE\xE2", "\xCF\xE5\xF2\xF0\xEE\xE2", "SMITH", "\xC8\xE2\xE0\xED", "O'BRIEN",
+      "\xA8\xCB\xCA\xC8\xCD"};
   std::mt19937 rng(42);
   const int n = 3000;
   CdxEntries bulk;
@@ -89,8 +92,8 @@ TEST(CdxReader, IndependentReaderListsEveryTag) {
     const CdxEntries ours = tag->CheckAndList();
     ASSERT_GT(ours.size(), 100u);
     const char type = desc.kind == engine::KeyKind::Numeric ? 'N' : 'C';
-    const std::string listed =
-        RunCommand("/usr/bin/perl '" + script + "' '" + f.path().string() + "' " + desc.name + " " + type + " 2>&1");
+    const std::string listed = RunCommand("/usr/bin/perl '" + script + "' '" + f.path().string() + "' " +
+                                          desc.name + " " + type + " 2>&1");
     EXPECT_EQ(listed, Expected(desc, tag_names, ours));
   }
 }

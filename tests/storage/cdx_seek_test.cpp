@@ -18,8 +18,11 @@ using engine::kSeekFound;
 const std::string kIvan = "\xC8\xC2\xC0\xCD";  // ИВАН in CP1251
 
 // Names with a duplicate, a Cyrillic key and keys sharing prefixes.
-const CdxEntries kNames = {{Pad("BORIS", 6), 5}, {Pad("ANNA", 6), 1}, {Pad(kIvan, 6), 4},
-                           {Pad("BORYA", 6), 3}, {Pad("BORIS", 6), 2}};
+const CdxEntries kNames = {{Pad("BORIS", 6), 5},
+                           {Pad("ANNA", 6), 1},
+                           {Pad(kIvan, 6), 4},
+                           {Pad("BORYA", 6), 3},
+                           {Pad("BORIS", 6), 2}};
 
 struct SeekCase {
   const char* title;
@@ -90,7 +93,8 @@ TEST(CdxSeek, DescendingCharacterTagSeeksInLogicalOrder) {
 
 TEST(CdxSeek, NumericTags) {
   CdxFile f({NumTag("SUM"), NumTag("SUMDESC", true)});
-  const std::vector<std::pair<double, uint32_t>> values = {{2.5, 7}, {-5, 1}, {0, 2}, {1e6, 3}, {2.5, 4}, {-0.25, 9}};
+  const std::vector<std::pair<double, uint32_t>> values = {{2.5, 7}, {-5, 1},  {0, 2},
+                                                           {1e6, 3}, {2.5, 4}, {-0.25, 9}};
   f.Write([&] {
     for (const auto& [v, r] : values) {
       ASSERT_TRUE(f.tag("SUM")->Insert(NumKey(v), r));
@@ -106,9 +110,9 @@ TEST(CdxSeek, NumericTags) {
     uint32_t desc_recno;
   };
   const Case cases[] = {
-      {2.5, kSeekFound, 4, kSeekFound, 7},    {1, kSeekAfter, 4, kSeekAfter, 2},
-      {-1, kSeekAfter, 9, kSeekAfter, 1},     {-100, kSeekAfter, 1, kSeekEof, 0},
-      {1e7, kSeekEof, 0, kSeekAfter, 3},      {0, kSeekFound, 2, kSeekFound, 2},
+      {2.5, kSeekFound, 4, kSeekFound, 7},   {1, kSeekAfter, 4, kSeekAfter, 2},
+      {-1, kSeekAfter, 9, kSeekAfter, 1},    {-100, kSeekAfter, 1, kSeekEof, 0},
+      {1e7, kSeekEof, 0, kSeekAfter, 3},     {0, kSeekFound, 2, kSeekFound, 2},
       {-0.25, kSeekFound, 9, kSeekFound, 9},
   };
   for (const Case& c : cases) {

@@ -120,15 +120,16 @@ TEST_F(Damage, AGarbagePageInTheIndexIsReportedAndRebuiltByOpenWithRepair) {
   // gets there and closes.
   {
     cdx::Node root;
-    ASSERT_EQ(cdx::DecodePage(reinterpret_cast<const uint8_t*>(pristine.data()) + primary.root, primary.root, 10, ' ',
-                              root),
+    ASSERT_EQ(cdx::DecodePage(reinterpret_cast<const uint8_t*>(pristine.data()) + primary.root, primary.root,
+                              10, ' ', root),
               "");
     ASSERT_FALSE(root.leaf());
     uint32_t page = root.children[root.children.size() / 2];
     // Down the middle to a leaf.
     for (cdx::Node node = root; !node.leaf();) {
       page = node.children[node.children.size() / 2];
-      ASSERT_EQ(cdx::DecodePage(reinterpret_cast<const uint8_t*>(pristine.data()) + page, page, 10, ' ', node), "");
+      ASSERT_EQ(
+          cdx::DecodePage(reinterpret_cast<const uint8_t*>(pristine.data()) + page, page, 10, ' ', node), "");
     }
     Garble(cdx_path, page, cdx::kPageSize);
     auto ds = folder_.Open("DOC.DBF", "IPRIMARY");
@@ -299,8 +300,7 @@ TEST_F(Damage, DamagedHeadersAreRefusedAndLeftAsTheyAre) {
     std::function<void(std::string&)> spoil;
     std::string cause;
   } cases[] = {
-      {"count below the records", [&](std::string& b) { put32(b, 4, 30); },
-       "меньше числа записей в файле"},
+      {"count below the records", [&](std::string& b) { put32(b, 4, 30); }, "меньше числа записей в файле"},
       {"count 0", [&](std::string& b) { put32(b, 4, 0); }, "меньше числа записей в файле"},
       {"header size 0xFFFF", [&](std::string& b) { put16(b, 8, 0xFFFF); },
        "размер заголовка не соответствует числу полей"},
@@ -327,8 +327,7 @@ TEST_F(Damage, DamagedHeadersAreRefusedAndLeftAsTheyAre) {
       OpenRepaired("IPRIMARY");
       ADD_FAILURE() << "opened";
     } catch (const ECBReadFile& e) {
-      EXPECT_EQ(std::string(e.what()).rfind("Ошибка чтения файла " + dbf.string(), 0), 0u)
-          << e.what();
+      EXPECT_EQ(std::string(e.what()).rfind("Ошибка чтения файла " + dbf.string(), 0), 0u) << e.what();
       EXPECT_NE(std::string(e.what()).find(c.cause), std::string::npos) << e.what();
     }
     EXPECT_EQ(ReadFile(dbf), bytes);

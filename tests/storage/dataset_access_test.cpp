@@ -17,7 +17,7 @@ namespace ks::test {
 namespace {
 
 const std::vector<TCBFieldDef> kFields = {
-    {"NAME", FieldType::String, 20}, {"QTY", FieldType::Integer}, {"SUM", FieldType::Float},
+    {"NAME", FieldType::String, 20}, {"QTY", FieldType::Integer},  {"SUM", FieldType::Float},
     {"DAY", FieldType::Date},        {"FLAG", FieldType::Boolean}, {"NOTE", FieldType::Memo},
 };
 
@@ -102,7 +102,7 @@ TEST_F(DataSetAccess, LocateComparesEachValueAsALiteralOfItsFieldsType) {
       {"NAME", {Value("ова")}, both, 0},
       {"NAME", {Value("")}, partial, kHome},  // an empty prefix fits every row
       {"NAME", {Value()}, partial, kHome},
-      {"NAME", {Value()}, exact, 0},          // no row has an empty name
+      {"NAME", {Value()}, exact, 0},  // no row has an empty name
       // Quotes and operators inside a value are only characters of it.
       {"NAME", {Value("O'Brien")}, exact, 3},
       {"NAME", {Value("x' .OR. 'a'='a")}, exact, 4},
@@ -242,8 +242,8 @@ TEST_F(DataSetAccess, LocateOnAnEmptyTableOrWithBadArguments) {
 // leaves it to the dataset, the standard search runs.
 TEST_F(DataSetAccess, LocateAsksTheDatabaseHookFirst) {
   int asked = 0;
-  folder_.db().OnTableLocate = [&](TCBDataSet& ds, const std::string& fields, const std::vector<std::string>& values,
-                                   bool, bool) {
+  folder_.db().OnTableLocate = [&](TCBDataSet& ds, const std::string& fields,
+                                   const std::vector<std::string>& values, bool, bool) {
     ++asked;
     LocateHookAnswer answer;
     if (fields != "ID") return answer;
@@ -276,9 +276,9 @@ TEST_F(DataSetAccess, AReadOnlyDatabaseRefusesEveryChangeAndWritesNothing) {
     const char* title;
     std::function<void(TCBDataSet&)> change;
   } kChanges[] = {
-      {"Edit", [](TCBDataSet& d) { d.Edit(); }},       {"Append", [](TCBDataSet& d) { d.Append(); }},
-      {"Insert", [](TCBDataSet& d) { d.Insert(); }},   {"Delete", [](TCBDataSet& d) { d.Delete(); }},
-      {"Zap", [](TCBDataSet& d) { d.Zap(); }},         {"Pack", [](TCBDataSet& d) { d.Pack(); }},
+      {"Edit", [](TCBDataSet& d) { d.Edit(); }},     {"Append", [](TCBDataSet& d) { d.Append(); }},
+      {"Insert", [](TCBDataSet& d) { d.Insert(); }}, {"Delete", [](TCBDataSet& d) { d.Delete(); }},
+      {"Zap", [](TCBDataSet& d) { d.Zap(); }},       {"Pack", [](TCBDataSet& d) { d.Pack(); }},
   };
   for (TCBDataSet* d : {ds.get(), second.get()}) {
     for (const auto& c : kChanges) {
@@ -355,11 +355,11 @@ TEST_F(DataSetAccess, ARequiredFieldWithoutAValueStopsThePost) {
     Value value;  // Null: left unset
     bool stored;
   } cases[] = {
-      {"NAME", Value(), false},         {"NAME", Value(""), false},     {"NAME", Value("   "), false},
-      {"NAME", Value("А"), true},       {"QTY", Value(), false},        {"QTY", Value(0), true},
-      {"SUM", Value(), false},          {"SUM", Value(0.0), true},      {"DAY", Value(), false},
-      {"DAY", Value::Date(kDay), true}, {"FLAG", Value(), false},       {"FLAG", Value(false), true},
-      {"NOTE", Value(), false},         {"NOTE", Value(""), false},     {"NOTE", Value("x"), true},
+      {"NAME", Value(), false},         {"NAME", Value(""), false}, {"NAME", Value("   "), false},
+      {"NAME", Value("А"), true},       {"QTY", Value(), false},    {"QTY", Value(0), true},
+      {"SUM", Value(), false},          {"SUM", Value(0.0), true},  {"DAY", Value(), false},
+      {"DAY", Value::Date(kDay), true}, {"FLAG", Value(), false},   {"FLAG", Value(false), true},
+      {"NOTE", Value(), false},         {"NOTE", Value(""), false}, {"NOTE", Value("x"), true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.field) + " = '" + c.value.AsString() + "'");

@@ -128,8 +128,12 @@ TEST_F(Encryption, TheListOfATableIsTheSectionUnderItsName) {
     const char* table;
     std::vector<std::string> fields;
   } cases[] = {
-      {"T.DBF", {"DAY", "NAME", "SUM"}}, {"t.dbf", {"DAY", "NAME", "SUM"}}, {"OTHER.DBF", {"QTY"}},
-      {"X.DBF", {"QTY"}},                {"Y.DBF", {}},                     {"TX.DBF", {}},
+      {"T.DBF", {"DAY", "NAME", "SUM"}},
+      {"t.dbf", {"DAY", "NAME", "SUM"}},
+      {"OTHER.DBF", {"QTY"}},
+      {"X.DBF", {"QTY"}},
+      {"Y.DBF", {}},
+      {"TX.DBF", {}},
   };
   for (const Case& c : cases) EXPECT_EQ(folder_.db().EncryptedFieldsOf(c.table), c.fields) << c.table;
 }
@@ -164,8 +168,10 @@ TEST_F(Encryption, ListedFieldsAndMemosAreStoredEncipheredAndReadBackPlain) {
     // The same values give the same stored bytes in every record.
     std::vector<std::string> stored;
     for (const char* field : kListed) stored.push_back(Stored(*ds, field));
-    if (recno == 1) first = stored;
-    else EXPECT_EQ(stored, first);
+    if (recno == 1)
+      first = stored;
+    else
+      EXPECT_EQ(stored, first);
 
     EXPECT_EQ(ds->FieldByName("NAME").AsString(), same.name);
     EXPECT_EQ(ds->FieldByName("QTY").AsInteger(), same.qty);
@@ -213,7 +219,8 @@ TEST_F(Encryption, KeysAreBuiltFromTheStoredBytes) {
   const int day = EncodeDate(2005, 1, 1);
   {
     auto ds = folder_.Open("T.DBF");
-    for (int i = 1; i <= 6; ++i) Add(*ds, {"Фирма " + std::to_string(i), i * 10, i * 1.5, day + i, "З" + std::to_string(i)});
+    for (int i = 1; i <= 6; ++i)
+      Add(*ds, {"Фирма " + std::to_string(i), i * 10, i * 1.5, day + i, "З" + std::to_string(i)});
   }
   auto ds = folder_.Open("T.DBF", "QTY");
   ASSERT_TRUE(ds->FindKey(Str(40)));

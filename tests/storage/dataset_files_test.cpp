@@ -125,8 +125,17 @@ TEST_F(TableFiles, ANameThatWouldLeaveTheDataFolderIsRefused) {
   const auto work_before = Names(work_.path());
   const auto data_before = Names(data());
   const std::string names[] = {
-      "../x.dbf", "..", ".", "./DOC.DBF", "sub/DOC.DBF", "sub\\DOC.DBF", "..\\x.dbf", "DOC.DBF/",
-      (work_ / "x.dbf").string(), (data() / "DOC.DBF").string(), "data/../DOC.DBF",
+      "../x.dbf",
+      "..",
+      ".",
+      "./DOC.DBF",
+      "sub/DOC.DBF",
+      "sub\\DOC.DBF",
+      "..\\x.dbf",
+      "DOC.DBF/",
+      (work_ / "x.dbf").string(),
+      (data() / "DOC.DBF").string(),
+      "data/../DOC.DBF",
   };
   for (const std::string& name : names) {
     SCOPED_TRACE(name);
@@ -212,8 +221,8 @@ TEST_F(TableFiles, NewFilesKeepTheSpellingOfTheFilesTheyReplace) {
 
   Create("new.dbf");
   Create("NEW2.DBF");
-  EXPECT_EQ(Names(data()), (std::set<std::string>{"Doc.Dbf", "doc.CDX", "DOC.FPT", "new.dbf", "new.cdx", "new.fpt",
-                                                  "NEW2.DBF", "NEW2.CDX", "NEW2.FPT"}));
+  EXPECT_EQ(Names(data()), (std::set<std::string>{"Doc.Dbf", "doc.CDX", "DOC.FPT", "new.dbf", "new.cdx",
+                                                  "new.fpt", "NEW2.DBF", "NEW2.CDX", "NEW2.FPT"}));
   AddRow("NEW.DBF", "Вторая");
   auto reopened = Open("New.Dbf", "NAME");
   EXPECT_TRUE(reopened->FindKey("ВТОР"));
@@ -253,8 +262,7 @@ TEST_F(TableFiles, OpeningFailuresGiveTheEngineErrors) {
        },
        Kind::OpenFile, engine::kErrOpen,
        "Ошибка открытия файла " + (data() / "DOC.FPT").string() + ": " + std::strerror(EISDIR)},
-      {"memo file missing", [&] { fs::remove(data() / "DOC.FPT"); }, Kind::OpenFile,
-       engine::kErrOpen,
+      {"memo file missing", [&] { fs::remove(data() / "DOC.FPT"); }, Kind::OpenFile, engine::kErrOpen,
        "Ошибка открытия файла " + (data() / "DOC.FPT").string() + ": " + std::strerror(ENOENT)},
       {"header of another kind",
        [&] {
@@ -286,10 +294,9 @@ TEST_F(TableFiles, OpeningFailuresGiveTheEngineErrors) {
       ds->Open();
       ADD_FAILURE() << "opened";
     } catch (const EcbException& e) {
-      const bool right_class[] = {dynamic_cast<const ECBOpenTable*>(&e) != nullptr,
-                                  dynamic_cast<const ECBOpenIndex*>(&e) != nullptr,
-                                  dynamic_cast<const ECBOpenFile*>(&e) != nullptr,
-                                  dynamic_cast<const ECBReadFile*>(&e) != nullptr};
+      const bool right_class[] = {
+          dynamic_cast<const ECBOpenTable*>(&e) != nullptr, dynamic_cast<const ECBOpenIndex*>(&e) != nullptr,
+          dynamic_cast<const ECBOpenFile*>(&e) != nullptr, dynamic_cast<const ECBReadFile*>(&e) != nullptr};
       EXPECT_TRUE(right_class[static_cast<int>(c.kind)]);
       EXPECT_EQ(e.code(), c.code);
       EXPECT_EQ(e.what(), c.message);

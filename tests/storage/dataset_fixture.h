@@ -75,8 +75,7 @@ using TagEntries = std::vector<std::pair<std::string, uint32_t>>;
 // storage order). Returns the number of live records.
 inline uint32_t ExpectIndexWhole(const std::filesystem::path& dbf) {
   auto table = engine::Table::Open(dbf);
-  auto file = engine::File::Open(
-      FindInFolderIgnoringCase(dbf.parent_path(), dbf.stem().string() + ".cdx"));
+  auto file = engine::File::Open(FindInFolderIgnoringCase(dbf.parent_path(), dbf.stem().string() + ".cdx"));
   EXPECT_NE(file, nullptr);
   if (!file) return 0;
   auto index = engine::CdxIndex::Open(file);
@@ -103,7 +102,8 @@ inline uint32_t ExpectIndexWhole(const std::filesystem::path& dbf) {
     }
     std::sort(want.begin(), want.end());
     if (def.unique)
-      want.erase(std::unique(want.begin(), want.end(), [](const auto& a, const auto& b) { return a.first == b.first; }),
+      want.erase(std::unique(want.begin(), want.end(),
+                             [](const auto& a, const auto& b) { return a.first == b.first; }),
                  want.end());
     EXPECT_EQ(index->Tag(def.name)->CheckAndList(), want);
   }

@@ -18,11 +18,10 @@ namespace {
 
 class DocProcesses : public ::testing::Test {
  protected:
-  void SetUp() override {
-    folder_.CreateFromSchema("DOC");
-  }
+  void SetUp() override { folder_.CreateFromSchema("DOC"); }
 
-  static void Put(TCBDataSet& ds, int uid, const std::string& strnum, const std::string& memo, int ftype = 10) {
+  static void Put(TCBDataSet& ds, int uid, const std::string& strnum, const std::string& memo,
+                  int ftype = 10) {
     ds.FieldByName("UID").SetAsInteger(uid);
     ds.FieldByName("FTYPE").SetAsInteger(ftype);
     ds.FieldByName("FIRM").SetAsInteger(uid % 7);
@@ -110,7 +109,8 @@ TEST_F(DocProcesses, WorkersAppendEditAndLockAtOnce) {
   for (ds->First(); !ds->Eof(); ds->Next()) {
     const int uid = int(ds->FieldByName("UID").AsInteger());
     if (uid == 1) continue;
-    EXPECT_TRUE(got.emplace(uid, std::make_pair(ds->FieldByName("STRNUM").AsString(), ds->FieldByName("FCOMPLEX").AsString()))
+    EXPECT_TRUE(got.emplace(uid, std::make_pair(ds->FieldByName("STRNUM").AsString(),
+                                                ds->FieldByName("FCOMPLEX").AsString()))
                     .second);
   }
   EXPECT_EQ(got, want);

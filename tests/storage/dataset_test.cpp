@@ -17,7 +17,7 @@ namespace ks::test {
 namespace {
 
 const std::vector<TCBFieldDef> kFields = {
-    {"NAME", FieldType::String, 20}, {"QTY", FieldType::Integer}, {"SUM", FieldType::Float},
+    {"NAME", FieldType::String, 20}, {"QTY", FieldType::Integer},  {"SUM", FieldType::Float},
     {"DAY", FieldType::Date},        {"FLAG", FieldType::Boolean}, {"NOTE", FieldType::Memo},
 };
 
@@ -77,8 +77,8 @@ class DataSetTest : public ::testing::Test {
 };
 
 const std::vector<Row> kSample = {
-    {"Иванов", 5, 10.5},  {"Петров", 12, -2.5},  {"ИВАНОВА", 7, 12345678}, {"Абрамов", 1, 0},
-    {"Борисов", 10, 99},  {"Бобров", 3, 100},    {"Яковлев", 42, -1000},   {"Агеев", 5, 0.25},
+    {"Иванов", 5, 10.5}, {"Петров", 12, -2.5}, {"ИВАНОВА", 7, 12345678}, {"Абрамов", 1, 0},
+    {"Борисов", 10, 99}, {"Бобров", 3, 100},   {"Яковлев", 42, -1000},   {"Агеев", 5, 0.25},
 };
 
 // ---- Value texts -------------------------------------------------------------------
@@ -98,7 +98,8 @@ TEST_F(DataSetTest, ValuesAreStoredAsTheirTextsAndReadBack) {
       {"SUM", Value(-0.125), "          -0.125000", Value(-0.125)},
       {"SUM", Value(7), "           7.000000", Value(7.0)},
       {"SUM", Value(), std::string(19, ' '), Value()},
-      {"NAME", Value("Ёлка «Зелёная»"), Utf8ToCp1251(PadRight("Ёлка «Зелёная»", 20)), Value("Ёлка «Зелёная»")},
+      {"NAME", Value("Ёлка «Зелёная»"), Utf8ToCp1251(PadRight("Ёлка «Зелёная»", 20)),
+       Value("Ёлка «Зелёная»")},
       {"NAME", Value("Очень длинное название фирмы"), Utf8ToCp1251("Очень длинное назван"),
        Value("Очень длинное назван")},
       {"NAME", Value(), std::string(20, ' '), Value("")},
@@ -160,7 +161,7 @@ TEST_F(DataSetTest, FindKeyMatchesPrefixesAndFindNextWalksTheDuplicates) {
       {"ИВАНОВА", true, {"ИВАНОВА"}},
       {"Б", true, {"Бобров", "Борисов"}},
       {"А", true, {"Абрамов", "Агеев"}},
-      {"иванов", false, {}},   // keys are passed as the tag builds them
+      {"иванов", false, {}},  // keys are passed as the tag builds them
       {"ИВАНОВЫ", false, {}},
       {"Ж", false, {}},
   };
@@ -191,11 +192,8 @@ TEST_F(DataSetTest, FindKeyOnNumericAndDescendingTags) {
     std::string name;
   } cases[] = {
       {"12345678", true, "ИВАНОВА"},  // eight characters, still a number
-      {"-2.5", true, "Петров"},
-      {"-1000", true, "Яковлев"},
-      {"0.25", true, "Агеев"},
-      {"100", true, "Бобров"},
-      {"3", false, ""},
+      {"-2.5", true, "Петров"},      {"-1000", true, "Яковлев"}, {"0.25", true, "Агеев"},
+      {"100", true, "Бобров"},       {"3", false, ""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.key);
@@ -365,14 +363,16 @@ TEST_F(DataSetTest, DeletedRowsAreNeverVisible) {
 // ---- Key order --------------------------------------------------------------------------------------
 
 TEST_F(DataSetTest, CyrillicKeysOrderAsUpperCasedCp1251) {
-  const std::vector<std::string> names = {"яблоко", "Ёж", "ёлка", "Елена", "Жук", "АБВ", "абв", "ZEBRA", "zoo",
-                                          "Эхо",    "Юла", "ъ",   "Щука",  "№ 5", "«Кавычки»", "Ж", "1С"};
+  const std::vector<std::string> names = {"яблоко", "Ёж",    "ёлка",      "Елена", "Жук", "АБВ",
+                                          "абв",    "ZEBRA", "zoo",       "Эхо",   "Юла", "ъ",
+                                          "Щука",   "№ 5",   "«Кавычки»", "Ж",     "1С"};
   std::vector<Row> rows;
   for (size_t i = 0; i < names.size(); ++i) rows.push_back({names[i], int(i), double(i)});
   Fill(rows);
   std::vector<std::string> want = names;
-  std::stable_sort(want.begin(), want.end(),
-                   [](const std::string& a, const std::string& b) { return KeyBytes(a, 20) < KeyBytes(b, 20); });
+  std::stable_sort(want.begin(), want.end(), [](const std::string& a, const std::string& b) {
+    return KeyBytes(a, 20) < KeyBytes(b, 20);
+  });
   auto ds = Open("NAME");
   std::vector<std::string> got = Names(*ds);
   // Equal keys come by record number; compare the keys themselves.
@@ -477,7 +477,8 @@ TEST_F(DataSetTest, ATableZappedByAnotherDatasetReadsEmptyNotDamaged) {
   EXPECT_TRUE(reader->Active());
 }
 
-// ---- Unique tags -------------------------------------------------------------------------------------------
+// ---- Unique tags
+// -------------------------------------------------------------------------------------------
 
 TEST(DataSetUnique, AConflictRaisesAndChangesNothing) {
   TableFolder folder;
@@ -525,7 +526,8 @@ TEST(DataSetUnique, AConflictRaisesAndChangesNothing) {
   EXPECT_EQ(ExpectIndexWhole(folder / "U.DBF"), 4u);
 }
 
-// ---- Pack and zap ---------------------------------------------------------------------------------------------
+// ---- Pack and zap
+// ---------------------------------------------------------------------------------------------
 
 TEST_F(DataSetTest, PackRemovesDeletedRowsAndKeepsMemosAndTags) {
   std::vector<Row> rows;
@@ -554,7 +556,8 @@ TEST_F(DataSetTest, PackRemovesDeletedRowsAndKeepsMemosAndTags) {
   for (ds->First(); !ds->Eof(); ds->Next(), ++seen) {
     const int qty = int(ds->FieldByName("QTY").AsInteger());
     EXPECT_NE(qty % 3, 0);
-    EXPECT_EQ(ds->FieldByName("NOTE").AsString(), Repeat("ж", qty % 7 * 50) + "Строка " + std::to_string(qty));
+    EXPECT_EQ(ds->FieldByName("NOTE").AsString(),
+              Repeat("ж", qty % 7 * 50) + "Строка " + std::to_string(qty));
   }
   EXPECT_EQ(seen, 200);
   ds->Close();

@@ -5,9 +5,9 @@
 #include "base/errors.h"
 #include "base/keytext.h"
 #include "base/userinterface.h"
+#include "storage/deletecheck.h"
 #include "support/data/datafolder.h"
 #include "support/data/listeddocuments.h"
-#include "storage/deletecheck.h"
 
 namespace ks {
 namespace {
@@ -82,8 +82,8 @@ TEST_F(DeleteRules, DeletingADocumentRemovesItsDetailsAndMarks) {
   struct Detail {
     const char* table;
     const char* key_field;
-  } details[] = {{"GOODS", "DOCID"}, {"DOCCRATE", "DOCID"}, {"PAYMENT", "FDOC"},
-                 {"PAYCODE", "FDOC"}, {"ADVPAY", "FDOC"},  {"DOCSEL", "DOC"}};
+  } details[] = {{"GOODS", "DOCID"},  {"DOCCRATE", "DOCID"}, {"PAYMENT", "FDOC"},
+                 {"PAYCODE", "FDOC"}, {"ADVPAY", "FDOC"},    {"DOCSEL", "DOC"}};
   for (const Detail& d : details) {
     auto t = data_.Table(d.table);
     t->Open();

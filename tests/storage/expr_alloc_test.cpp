@@ -37,9 +37,15 @@ using testing::Records;
 using testing::Schema;
 
 TEST(ExprSpeed, KeysAndFiltersDoNotAllocateOnceWarm) {
-  const Layout table({{"UID", 'N', 11}, {"FNAME", 'C', 50}, {"FDATE", 'D', 8}, {"FTYPE", 'N', 11},
-                      {"FOLDER", 'N', 11}, {"INTNUM", 'N', 11}, {"STRNUM", 'C', 200},
-                      {"FSELF", 'L', 1}, {"PRICE", 'N', 19, 6}});
+  const Layout table({{"UID", 'N', 11},
+                      {"FNAME", 'C', 50},
+                      {"FDATE", 'D', 8},
+                      {"FTYPE", 'N', 11},
+                      {"FOLDER", 'N', 11},
+                      {"INTNUM", 'N', 11},
+                      {"STRNUM", 'C', 200},
+                      {"FSELF", 'L', 1},
+                      {"PRICE", 'N', 19, 6}});
   const Schema schema(table);
   const char* sources[] = {
       "Str(Folder, 10)+Str(fType, 10)+Descend(Str(IntNum, 10)+Upper(Left(StrNum, 100)))+"

@@ -100,7 +100,8 @@ class Records : public IExprRecord {
     return *this;
   }
   std::string_view Record(int source) const override {
-    return static_cast<size_t>(source) < records_.size() ? std::string_view(records_[source]) : std::string_view();
+    return static_cast<size_t>(source) < records_.size() ? std::string_view(records_[source])
+                                                         : std::string_view();
   }
   uint32_t RecNo(int source) const override {
     return static_cast<size_t>(source) < recnos_.size() ? recnos_[source] : 0;

@@ -21,12 +21,12 @@ using testing::Schema;
 // The fields the schema's tags use, in one record.
 const Layout& Table() {
   static const Layout layout({
-      {"UID", 'N', 11},     {"FNAME", 'C', 50},    {"FDATE", 'D', 8},      {"FSELF", 'L', 1},
-      {"SHRTNAME", 'C', 30}, {"FULLNAME", 'C', 250}, {"FIRM", 'N', 11},    {"DOCFTYPE", 'N', 11},
-      {"REPFIELD", 'C', 50}, {"FDUTCAPT", 'C', 200}, {"PEOPLE", 'N', 11},  {"FTYPE", 'N', 11},
-      {"INTNUM", 'N', 11},   {"STRNUM", 'C', 200},  {"FOLDER", 'N', 11},   {"PARTNER", 'N', 11},
-      {"FINDENT", 'N', 11},  {"VKEY_B", 'C', 16},   {"FLDNAME", 'C', 16},  {"DOCTYPE", 'N', 11},
-      {"FTABLE", 'C', 8},    {"FUID", 'N', 11},     {"PRICE", 'N', 19, 6},
+      {"UID", 'N', 11},      {"FNAME", 'C', 50},     {"FDATE", 'D', 8},     {"FSELF", 'L', 1},
+      {"SHRTNAME", 'C', 30}, {"FULLNAME", 'C', 250}, {"FIRM", 'N', 11},     {"DOCFTYPE", 'N', 11},
+      {"REPFIELD", 'C', 50}, {"FDUTCAPT", 'C', 200}, {"PEOPLE", 'N', 11},   {"FTYPE", 'N', 11},
+      {"INTNUM", 'N', 11},   {"STRNUM", 'C', 200},   {"FOLDER", 'N', 11},   {"PARTNER", 'N', 11},
+      {"FINDENT", 'N', 11},  {"VKEY_B", 'C', 16},    {"FLDNAME", 'C', 16},  {"DOCTYPE", 'N', 11},
+      {"FTABLE", 'C', 8},    {"FUID", 'N', 11},      {"PRICE", 'N', 19, 6},
   });
   return layout;
 }
@@ -58,13 +58,17 @@ TEST(ExprKeys, TagExpressionsHaveTheirKeyLengths) {
       {"IIF(FSELF, \"T\", \"F\")+Upper(SHRTNAME)", 31},
       {"Upper(Left(FullName, 200))", 200},
       {"Str(fType, 10)+Str(Firm, 10)+Str(IntNum, 10)+Upper(Left(StrNum, 100))+DTOS(fDate)+"
-       "Str(UID, 10)", 148},
+       "Str(UID, 10)",
+       148},
       {"Str(Folder, 10)+Str(fType, 10)+Str(Firm, 10)+Str(Partner, 10)+Str(IntNum, 10)+"
-       "Upper(Left(StrNum, 100))+DTOS(fDate)+Str(UID, 10)", 168},
+       "Upper(Left(StrNum, 100))+DTOS(fDate)+Str(UID, 10)",
+       168},
       {"Str(Folder, 10)+Str(fType, 10)+Descend(Str(IntNum, 10)+Upper(Left(StrNum, 100)))+"
-       "DTOS(fDate)+Str(UID, 10)", 148},
+       "DTOS(fDate)+Str(UID, 10)",
+       148},
       {"Str(Folder, 10)+Str(fType, 10)+Str(Firm, 10)+Descend(DTOS(fDate))+Str(IntNum, 10)+"
-       "Upper(Left(StrNum, 100))+Str(UID, 10)", 158},
+       "Upper(Left(StrNum, 100))+Str(UID, 10)",
+       158},
       {"Str(Folder, 10)+Str(fType, 10)+Upper(Left(StrNum, 100))+Str(fIndent, 10)", 130},
       {"Str(FIRM, 10)+Str(DOCFTYPE, 10)+Upper(REPFIELD)+Upper(Left(FDUTCAPT, 50))+Str(PEOPLE, 10)", 130},
       {"Str(DOCTYPE, 10)+FLDNAME+Str(UID, 10)", 36},
@@ -140,14 +144,18 @@ TEST(ExprKeys, CharacterKeysAreUpperCasedCp1251) {
   EXPECT_EQ(key, "\xA8\xCB\xCA\xC0" + std::string(46, ' ') + "      1005");
   EXPECT_EQ(key, KeyBytes("ёлка", 50) + Str(1005, 10));
 
-  const std::string doc = Record({{"FTYPE", "10"}, {"FIRM", "7"}, {"INTNUM", "15"},
-                                  {"STRNUM", "15-а"}, {"FDATE", "05.03.2024"}, {"UID", "1005"}});
+  const std::string doc = Record({{"FTYPE", "10"},
+                                  {"FIRM", "7"},
+                                  {"INTNUM", "15"},
+                                  {"STRNUM", "15-а"},
+                                  {"FDATE", "05.03.2024"},
+                                  {"UID", "1005"}});
   EXPECT_EQ(Key("Str(fType, 10)+Str(Firm, 10)+Str(IntNum, 10)+Upper(Left(StrNum, 100))+"
-                "DTOS(fDate)+Str(UID, 10)", doc),
+                "DTOS(fDate)+Str(UID, 10)",
+                doc),
             Str(10) + Str(7) + Str(15) + KeyBytes("15-а", 100) + "20240305" + Str(1005));
   // A blank date keys as blanks inside a character key.
-  EXPECT_EQ(Key("DTOS(FDATE)+Str(UID,10)", Record({{"UID", "-1"}})),
-            std::string(8, ' ') + "        -1");
+  EXPECT_EQ(Key("DTOS(FDATE)+Str(UID,10)", Record({{"UID", "-1"}})), std::string(8, ' ') + "        -1");
 }
 
 TEST(ExprKeys, OtherKeyTypes) {
@@ -224,8 +232,8 @@ TEST(ExprKeys, DescendInsideAKeyReversesOnlyItsPart) {
       "DTOS(fDate)+Str(UID, 10)";
   const auto e = Compile(tag);
   auto key = [&](const char* folder, const char* num) {
-    return e->EvaluateKey(Records(Record({{"FOLDER", folder}, {"FTYPE", "10"}, {"INTNUM", num},
-                                          {"STRNUM", num}, {"UID", "1"}})));
+    return e->EvaluateKey(Records(
+        Record({{"FOLDER", folder}, {"FTYPE", "10"}, {"INTNUM", num}, {"STRNUM", num}, {"UID", "1"}})));
   };
   EXPECT_LT(key("1", "2"), key("1", "1"));
   EXPECT_LT(key("1", "1"), key("2", "9"));
@@ -233,8 +241,8 @@ TEST(ExprKeys, DescendInsideAKeyReversesOnlyItsPart) {
 
 TEST(ExprNumericKey, SortableForm) {
   const double inf = std::numeric_limits<double>::infinity();
-  const std::vector<double> ascending = {-inf, -1e300, -1e10, -1, -0.5, -1e-300, 0,
-                                         1e-300, 0.5, 1, 1e10, 1e300, inf};
+  const std::vector<double> ascending = {-inf,   -1e300, -1e10, -1,   -0.5,  -1e-300, 0,
+                                         1e-300, 0.5,    1,     1e10, 1e300, inf};
   for (size_t i = 0; i + 1 < ascending.size(); ++i)
     EXPECT_LT(NumericKey(ascending[i]), NumericKey(ascending[i + 1])) << ascending[i];
   for (const double v : ascending) {
@@ -254,8 +262,9 @@ TEST(ExprNumericKey, SortableForm) {
 }
 
 TEST(ExprKeys, FastStrMatchesStr) {
-  const double values[] = {0, -0.0, 1, -1, 7, 1005, -1005, 999999999, 1e10, -1e10,
-                           999999999999999, -999999999999999, 1e15, 1e16, 2.5, -2.5, 0.4, -0.4};
+  const double values[] = {
+      0,    -0.0, 1,   -1,   7,   1005, -1005, 999999999, 1e10, -1e10, 999999999999999, -999999999999999,
+      1e15, 1e16, 2.5, -2.5, 0.4, -0.4};
   for (const double v : values)
     for (const int width : {0, 1, 3, 10, 11, 20}) {
       std::string fast;

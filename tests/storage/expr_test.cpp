@@ -21,9 +21,18 @@ using testing::Show;
 
 const Layout& Doc() {
   static const Layout layout({
-      {"UID", 'N', 11},      {"FNAME", 'C', 50},    {"FDATE", 'D', 8},    {"BLANKD", 'D', 8},
-      {"FSELF", 'L', 1},     {"SHRTNAME", 'C', 30}, {"PRICE", 'N', 19, 6}, {"RATE", 'F', 20, 4},
-      {"FCOMPLEX", 'M', 4},  {"OLDMEMO", 'M', 10},  {"BINID", 'I', 4},    {"FLAGS", 'G', 4},
+      {"UID", 'N', 11},
+      {"FNAME", 'C', 50},
+      {"FDATE", 'D', 8},
+      {"BLANKD", 'D', 8},
+      {"FSELF", 'L', 1},
+      {"SHRTNAME", 'C', 30},
+      {"PRICE", 'N', 19, 6},
+      {"RATE", 'F', 20, 4},
+      {"FCOMPLEX", 'M', 4},
+      {"OLDMEMO", 'M', 10},
+      {"BINID", 'I', 4},
+      {"FLAGS", 'G', 4},
   });
   return layout;
 }
@@ -106,26 +115,16 @@ TEST(ExprFunctions, TextFunctions) {
 
 TEST(ExprFunctions, NumericFunctions) {
   ExpectCases({
-      {"LEN(FNAME)", "50"},
-      {"LEN(TRIM(FNAME))", "11"},
-      {"AT('в', 'Иванов')", "2"},
-      {"AT('x', 'abc')", "0"},
-      {"AT('', 'abc')", "0"},
-      {"YEAR(FDATE)", "2024"},
-      {"MONTH(FDATE)", "3"},
-      {"DAY(FDATE)", "5"},
-      {"YEAR(BLANKD)", "0"},
-      {"VAL('  -12.5xyz')", "-12.5"},
-      {"VAL('abc')", "0"},
-      {"VAL('1 2')", "1"},
-      {"VAL(STR(UID))", "1005"},
-      {"ABS(-2)", "2"},
-      {"INT(-2.7)", "-2"},
-      {"ROUND(2.345, 2)", "2.35"},
-      {"ROUND(1250, -2)", "1300"},
-      {"MAX(1, 2)", "2"},
-      {"MIN(UID, 7)", "7"},
-      {"RECNO()", "7"},
+      {"LEN(FNAME)", "50"},        {"LEN(TRIM(FNAME))", "11"},
+      {"AT('в', 'Иванов')", "2"},  {"AT('x', 'abc')", "0"},
+      {"AT('', 'abc')", "0"},      {"YEAR(FDATE)", "2024"},
+      {"MONTH(FDATE)", "3"},       {"DAY(FDATE)", "5"},
+      {"YEAR(BLANKD)", "0"},       {"VAL('  -12.5xyz')", "-12.5"},
+      {"VAL('abc')", "0"},         {"VAL('1 2')", "1"},
+      {"VAL(STR(UID))", "1005"},   {"ABS(-2)", "2"},
+      {"INT(-2.7)", "-2"},         {"ROUND(2.345, 2)", "2.35"},
+      {"ROUND(1250, -2)", "1300"}, {"MAX(1, 2)", "2"},
+      {"MIN(UID, 7)", "7"},        {"RECNO()", "7"},
       {"DESCEND(5)", "-5"},
   });
 }
@@ -246,29 +245,19 @@ TEST(ExprOperators, TextComparisonsFollowXbase) {
     const char* right;
     bool result;
   } cases[] = {
-      {"Иванов", "=", "Ива", true},     // the left text cut to the right's length
-      {"Ива", "=", "Иванов", false},
-      {"abc", "=", "", true},
-      {"ab", "=", "ab  ", true},        // the shorter left text padded with blanks
-      {"ab  ", "=", "ab", true},
-      {"abc", "==", "abc ", false},     // exact
-      {"abc", "==", "abc", true},
-      {"abc", "<>", "ab", false},
-      {"abc", "#", "abd", true},
-      {"abc", "!=", "abd", true},
-      {"ab", "<", "abc", true},
-      {"ab ", "<", "ab", false},
-      {"ab", "<", "ab ", false},
-      {"a", "<", "Я", true},            // CP1251 bytes: Latin before Cyrillic
-      {"я", ">", "Я", true},
-      {"Ё", "<", "А", true},            // 0xA8 < 0xC0
-      {"ab", ">", "ab", false},
-      {"abc", ">=", "ab", true},
-      {"abc", "<=", "ab", true},        // "=" holds
-      {"ab", "<=", "abc", true},
-      {"abd", "<=", "abc", false},
-      {"ab", "$", "xaby", true},
-      {"", "$", "abc", false},
+      {"Иванов", "=", "Ива", true},  // the left text cut to the right's length
+      {"Ива", "=", "Иванов", false}, {"abc", "=", "", true},
+      {"ab", "=", "ab  ", true},  // the shorter left text padded with blanks
+      {"ab  ", "=", "ab", true},     {"abc", "==", "abc ", false},  // exact
+      {"abc", "==", "abc", true},    {"abc", "<>", "ab", false},
+      {"abc", "#", "abd", true},     {"abc", "!=", "abd", true},
+      {"ab", "<", "abc", true},      {"ab ", "<", "ab", false},
+      {"ab", "<", "ab ", false},     {"a", "<", "Я", true},  // CP1251 bytes: Latin before Cyrillic
+      {"я", ">", "Я", true},         {"Ё", "<", "А", true},  // 0xA8 < 0xC0
+      {"ab", ">", "ab", false},      {"abc", ">=", "ab", true},
+      {"abc", "<=", "ab", true},  // "=" holds
+      {"ab", "<=", "abc", true},     {"abd", "<=", "abc", false},
+      {"ab", "$", "xaby", true},     {"", "$", "abc", false},
       {"Z", "$", "abc", false},
   };
   for (const TextCase& c : cases) {
@@ -289,10 +278,20 @@ TEST(ExprFields, NumbersAreReadLeniently) {
     std::string bytes;
     double value;
   } cases[] = {
-      {"       1005", 1005}, {"           ", 0},  {"      -5.25", -5.25}, {"1x2        ", 12},
-      {"  --       ", 0},    {std::string("\xFF\x00 7", 4), 7},   {"5-3", 53},             {"1.2.3", 1.23},
-      {"+4", 4},             {std::string(100, '9'), 1e100},           {".5", 0.5},
-      {"5.", 5},             {"00000000001.50", 1.5}, {"123456789012.3456789", 123456789012.3456789},
+      {"       1005", 1005},
+      {"           ", 0},
+      {"      -5.25", -5.25},
+      {"1x2        ", 12},
+      {"  --       ", 0},
+      {std::string("\xFF\x00 7", 4), 7},
+      {"5-3", 53},
+      {"1.2.3", 1.23},
+      {"+4", 4},
+      {std::string(100, '9'), 1e100},
+      {".5", 0.5},
+      {"5.", 5},
+      {"00000000001.50", 1.5},
+      {"123456789012.3456789", 123456789012.3456789},
       {"0.0000000000000000012", 1.2e-18},
   };
   for (const NumberCase& c : cases) {
@@ -331,8 +330,14 @@ TEST(ExprFields, DatesLogicalsMemosAndIntegers) {
       {"FDATE", "2024 305", "null"},
       {"FDATE", "00000000", "null"},
       {"FDATE", std::string(8, '\xFF'), "null"},
-      {"FSELF", "T", ".T."}, {"FSELF", "t", ".T."}, {"FSELF", "Y", ".T."}, {"FSELF", "y", ".T."},
-      {"FSELF", "F", ".F."}, {"FSELF", "N", ".F."}, {"FSELF", " ", ".F."}, {"FSELF", "?", ".F."},
+      {"FSELF", "T", ".T."},
+      {"FSELF", "t", ".T."},
+      {"FSELF", "Y", ".T."},
+      {"FSELF", "y", ".T."},
+      {"FSELF", "F", ".F."},
+      {"FSELF", "N", ".F."},
+      {"FSELF", " ", ".F."},
+      {"FSELF", "?", ".F."},
       {"FCOMPLEX", std::string("\x05\x00\x00\x00", 4), "5"},
       {"FCOMPLEX", std::string("\x00\x01\x00\x00", 4), "256"},
       {"FCOMPLEX", std::string(4, '\0'), "0"},
@@ -384,11 +389,9 @@ TEST(ExprFilters, LocateStyleFilters) {
     bool name_and_uid;
     bool prefix;
   } rows[] = {
-      {"Иванов Пётр", "1005", true, true},
-      {"иванова", "1005", true, false},  // the filter's text is a prefix; LEFT keeps case
-      {"Иванов", "1006", false, true},
-      {"Петров", "1005", false, false},
-      {"Ив", "1005", false, false},
+      {"Иванов Пётр", "1005", true, true}, {"иванова", "1005", true, false},  // the filter's text is a
+                                                                              // prefix; LEFT keeps case
+      {"Иванов", "1006", false, true},     {"Петров", "1005", false, false}, {"Ив", "1005", false, false},
   };
   for (const Row& r : rows) {
     std::string rec = DocRecord();

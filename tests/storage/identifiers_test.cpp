@@ -6,8 +6,8 @@
 
 #include "base/keytext.h"
 #include "base/rucase.h"
-#include "support/data/datafolder.h"
 #include "storage/identifiers.h"
+#include "support/data/datafolder.h"
 
 namespace ks {
 namespace {

@@ -59,9 +59,10 @@ std::vector<DocRow> DocRows(int n) {
     r["RATE"] = i % 5 ? Value(0.18) : Value();
     r["NSP"] = Value(-0.05);
     r["USENSP"] = i % 4 == 0 ? Value() : Value(i % 2 == 0);
-    r["FCOMPLEX"] = i % 6 == 0 ? Value("")
-                               : Value("NAME=C:Шишкин «Ш» — №" + std::to_string(i) + "…\r\nSUM=F:" +
-                                       std::to_string(i) + ".5\r\n" + std::string(size_t(i % 4) * 40, '#'));
+    r["FCOMPLEX"] =
+        i % 6 == 0 ? Value("")
+                   : Value("NAME=C:Шишкин «Ш» — №" + std::to_string(i) + "…\r\nSUM=F:" + std::to_string(i) +
+                           ".5\r\n" + std::string(size_t(i % 4) * 40, '#'));
     r["CURRID"] = Value(i % 3);
     r["BYCURR"] = Value(i % 7 == 0);
     r["PEOPLEID"] = Value(i % 11);
@@ -142,7 +143,8 @@ TEST_F(DocTableReaders, PythonDbfReadsTheSameRowsAndMemoBytes) {
     }
     want << '\n';
   }
-  const std::string listed = RunCommand("/usr/bin/python3 '" + SourceFile("dbf_list.py") + "' '" + dbf.string() + "' 2>&1");
+  const std::string listed =
+      RunCommand("/usr/bin/python3 '" + SourceFile("dbf_list.py") + "' '" + dbf.string() + "' 2>&1");
   EXPECT_EQ(listed, want.str());
   // The reader left the code-page mark as we wrote it.
   EXPECT_EQ(ReadFile(dbf).at(29), 3);
@@ -167,9 +169,10 @@ TEST_F(DocTableReaders, XBaseIndexListsEveryTagInOurOrder) {
     ASSERT_EQ(entries.size(), size_t(kRows) - deleted_.size());
     std::ostringstream want;
     want << "tags: " << tag_names << "\nkey: " << t.expression << "\nfor: " << t.filter << "\n";
-    for (const auto& [key, recno] : entries) want << key.substr(0, key.find_last_not_of(' ') + 1) << '\t' << recno << '\n';
-    const std::string listed = RunCommand("/usr/bin/perl '" + SourceFile("cdx_list.pl") + "' '" + cdx.string() + "' " +
-                                          RuUpper(t.name) + " C 2>&1");
+    for (const auto& [key, recno] : entries)
+      want << key.substr(0, key.find_last_not_of(' ') + 1) << '\t' << recno << '\n';
+    const std::string listed = RunCommand("/usr/bin/perl '" + SourceFile("cdx_list.pl") + "' '" +
+                                          cdx.string() + "' " + RuUpper(t.name) + " C 2>&1");
     EXPECT_EQ(listed, want.str());
   }
 }

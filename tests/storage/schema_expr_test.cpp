@@ -19,12 +19,10 @@ class TableFields : public engine::IExprSchema {
  public:
   explicit TableFields(const TTableDef& table) : fields_(DbfFieldsOf(table)) {}
 
-  std::optional<engine::FieldRef> Resolve(std::string_view alias,
-                                          std::string_view field) const override {
+  std::optional<engine::FieldRef> Resolve(std::string_view alias, std::string_view field) const override {
     if (!alias.empty()) return std::nullopt;
     for (const engine::DbfField& f : fields_)
-      if (SameText(f.name, field))
-        return engine::FieldRef{0, f.type, f.offset, f.width, f.decimals};
+      if (SameText(f.name, field)) return engine::FieldRef{0, f.type, f.offset, f.width, f.decimals};
     return std::nullopt;
   }
 

@@ -142,8 +142,7 @@ TEST(SchemaTables, TagsAreUnescapedAndOnlyDnumDescends) {
             "Str(Folder, 10)+Str(fType, 10)+Descend(Str(IntNum, 10)+Upper(Left(StrNum, 100)))"
             "+DTOS(fDate)+Str(UID, 10)");
   EXPECT_EQ(doc.tags.back().name, "IINDENT");
-  EXPECT_EQ(TableDefByName("FIRM")->FindTag("ISELF")->expression,
-            "IIF(FSELF, \"T\", \"F\")+Upper(SHRTNAME)");
+  EXPECT_EQ(TableDefByName("FIRM")->FindTag("ISELF")->expression, "IIF(FSELF, \"T\", \"F\")+Upper(SHRTNAME)");
   EXPECT_EQ(TableDefByName("TMPLT")->FindTag("IPRIMARY")->expression,
             "Str(DOCTYPE, 10)+FLDNAME+Str(UID, 10)");
 }
@@ -156,9 +155,8 @@ TEST(SchemaTables, ConstraintsLinksAndDetailsInOrder) {
     EXPECT_EQ(c.field, "UID");
     detail_keys.push_back(c.key);
   }
-  EXPECT_EQ(detail_keys,
-            (std::vector<std::string>{"GOODS.IDOC", "DOCCRATE.IDOC", "PAYMENT.IDOCDATE",
-                                      "PAYCODE.IDOC", "ADVPAY.IDOC"}));
+  EXPECT_EQ(detail_keys, (std::vector<std::string>{"GOODS.IDOC", "DOCCRATE.IDOC", "PAYMENT.IDOCDATE",
+                                                   "PAYCODE.IDOC", "ADVPAY.IDOC"}));
   EXPECT_EQ(doc.links, (std::vector<TLinkDef>{{"FIRM", "FIRM", "IPRIMARY"},
                                               {"PARTNER", "FIRM", "IPRIMARY"},
                                               {"CURRID", "CURREXCH", "IPRIMARY"}}));
@@ -202,12 +200,8 @@ TEST(SchemaTables, EveryReferenceNamesSomethingThatExists) {
       EXPECT_NE(t.FindField(c.field), nullptr) << c.key;
       switch (c.kind) {
         case TConstraintKind::TableKey:
-        case TConstraintKind::Detail:
-          EXPECT_TRUE(tag_exists(c.KeyOwner(), c.KeyName())) << c.key;
-          break;
-        case TConstraintKind::GoodsKey:
-          EXPECT_NE(goods_list.FindField(c.key), nullptr) << c.key;
-          break;
+        case TConstraintKind::Detail: EXPECT_TRUE(tag_exists(c.KeyOwner(), c.KeyName())) << c.key; break;
+        case TConstraintKind::GoodsKey: EXPECT_NE(goods_list.FindField(c.key), nullptr) << c.key; break;
         case TConstraintKind::DocKey:
           EXPECT_NE(s.DocumentByClass(c.KeyOwner()), nullptr) << c.key;
           EXPECT_NE(s.TableDefByName("DOC")->FindField(c.KeyName()), nullptr) << c.key;
@@ -251,8 +245,7 @@ TEST(SchemaDocuments, BaseClassThenTheSixteenKinds) {
   EXPECT_EQ(docs.back().class_name, "TfmeContract");
   EXPECT_EQ(Schema().DocumentByClass("TfmeSchet")->archive_caption, "счетов");
   EXPECT_EQ(Schema().DocumentByClass("TfmeFactura")->archive_caption, "счетов-фактур");
-  EXPECT_EQ(Schema().DocumentByClass("TfmeAdvert")->archive_caption,
-            "объявлений на взнос наличными");
+  EXPECT_EQ(Schema().DocumentByClass("TfmeAdvert")->archive_caption, "объявлений на взнос наличными");
   EXPECT_EQ(Schema().DocumentByClass("TfmeNone"), nullptr);
 }
 
@@ -389,10 +382,10 @@ std::string Document(const std::string& tabledef_content,
 }
 
 TEST(SchemaLoad, LenientValuesFollowTheirRules) {
-  const TSchema s = LoadSchema(
-      Document("<!-- a comment --><fielddefs><fielddef name=\"A\" type=\"Integer\"/></fielddefs>"
-               "<constraints><constraint kind=\"Other\" field=\"UID\" key=\"X\"/></constraints>",
-               " name=\"T\" joinmode=\"sometimes\""));
+  const TSchema s =
+      LoadSchema(Document("<!-- a comment --><fielddefs><fielddef name=\"A\" type=\"Integer\"/></fielddefs>"
+                          "<constraints><constraint kind=\"Other\" field=\"UID\" key=\"X\"/></constraints>",
+                          " name=\"T\" joinmode=\"sometimes\""));
   ASSERT_EQ(s.tables.size(), 1u);
   EXPECT_EQ(s.version, 4200);
   EXPECT_EQ(s.tables[0].join_mode, TJoinMode::NotUsed);
@@ -430,9 +423,8 @@ TEST(SchemaLoad, RefusesWhatIsNotASchema) {
       Document("</tabledef><tabledef name=\"t\">", " name=\"T\""),  // two tables T
   };
   for (const std::string& bytes : cases) EXPECT_NE(LoadError(bytes), "") << bytes;
-  EXPECT_EQ(
-      LoadError(Document("<fielddefs><fielddef name=\"A\" type=\"Currency\"/></fielddefs>")),
-      "Описание базы данных повреждено: неизвестный тип поля \"Currency\" (таблица T, поле A)");
+  EXPECT_EQ(LoadError(Document("<fielddefs><fielddef name=\"A\" type=\"Currency\"/></fielddefs>")),
+            "Описание базы данных повреждено: неизвестный тип поля \"Currency\" (таблица T, поле A)");
 }
 
 }  // namespace

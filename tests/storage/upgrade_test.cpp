@@ -37,8 +37,10 @@ TEST_F(UpgradeSteps, RegroupRefreshesStoredGroupNames) {
   models->Open();
   test::DataFolder::AddRow(*groups, {{"FNAME", Value("Мебель")}});
   const int64_t furniture = groups->FieldByName("UID").AsInteger();
-  test::DataFolder::AddRow(*models, {{"FNAME", Value("Стол")}, {"GRPID", Value(furniture)}, {"GRPNAME", Value("старое")}});
-  test::DataFolder::AddRow(*models, {{"FNAME", Value("Ложка")}, {"GRPID", Value(9999)}, {"GRPNAME", Value("нет")}});
+  test::DataFolder::AddRow(
+      *models, {{"FNAME", Value("Стол")}, {"GRPID", Value(furniture)}, {"GRPNAME", Value("старое")}});
+  test::DataFolder::AddRow(*models,
+                           {{"FNAME", Value("Ложка")}, {"GRPID", Value(9999)}, {"GRPNAME", Value("нет")}});
   Regroup(data_.db());
   models->First();
   EXPECT_EQ(models->FieldByName("GRPNAME").AsString(), "Мебель");
@@ -59,13 +61,17 @@ TEST_F(UpgradeSteps, PeopleOfFirmsBecomeRepresentatives) {
   const int64_t director = duties->FieldByName("UID").AsInteger();
   // The chief is a person with his own position; the accountant has the
   // built-in position and nobody; the cashier is unset.
-  test::DataFolder::AddRow(*firms, {{"SHRTNAME", Value("Ромашка")}, {"CHIEFID", Value(petrov)},
-                                    {"CHIEFDUT", Value(director)}, {"ACCNTID", Value(0)},
-                                    {"ACCNTDUT", Value(-2)}, {"CASHDUT", Value(-3)}});
+  test::DataFolder::AddRow(*firms, {{"SHRTNAME", Value("Ромашка")},
+                                    {"CHIEFID", Value(petrov)},
+                                    {"CHIEFDUT", Value(director)},
+                                    {"ACCNTID", Value(0)},
+                                    {"ACCNTDUT", Value(-2)},
+                                    {"CASHDUT", Value(-3)}});
   const int64_t firm = firms->FieldByName("UID").AsInteger();
   auto roles = [](int type) {
-    if (type == 30) return std::make_pair(std::string("руководитель;бухгалтер;кассир;сотрудник1;сотрудник2"),
-                                          std::string("Руководитель организации;Бухгалтер;Кассир;Сотрудник 1;Сотрудник 2"));
+    if (type == 30)
+      return std::make_pair(std::string("руководитель;бухгалтер;кассир;сотрудник1;сотрудник2"),
+                            std::string("Руководитель организации;Бухгалтер;Кассир;Сотрудник 1;Сотрудник 2"));
     return std::make_pair(std::string("сотрудник1;сотрудник2"), std::string("Сотрудник 1;Сотрудник 2"));
   };
   ConvertPeople(data_.db(), roles);

@@ -37,8 +37,7 @@ const std::string& TlmxTag::GetAttr(std::string_view name) const {
 }
 
 void TlmxTag::SetParent(TlmxNode& new_parent) {
-  if (!parent_)
-    throw ElmxTagStructueError("Тег, не входящий в дерево, добавляется через AddChild");
+  if (!parent_) throw ElmxTagStructueError("Тег, не входящий в дерево, добавляется через AddChild");
   for (const TlmxTag* t = &new_parent; t; t = t->parent_)
     if (t == this) throw ElmxTagStructueError("Тег нельзя перенести внутрь него самого");
   new_parent.Adopt(parent_->RemoveChild(*this));

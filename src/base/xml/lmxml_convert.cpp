@@ -17,10 +17,15 @@ namespace {
 bool MustEscape(unsigned char c) {
   if (c < 32) return true;
   switch (c) {
-    case '"': case '&': case '\'': case ',': case '<': case '>': case '[': case ']':
-      return true;
-    default:
-      return false;
+    case '"':
+    case '&':
+    case '\'':
+    case ',':
+    case '<':
+    case '>':
+    case '[':
+    case ']': return true;
+    default: return false;
   }
 }
 
@@ -49,8 +54,7 @@ std::string FloatText(double f) {
 std::string DateText(double serial) {
   static const int kFirst = EncodeDate(1, 1, 1);
   static const int kLast = EncodeDate(9999, 12, 31);
-  if (!std::isfinite(serial) || serial < kFirst || serial >= kLast + 1.0)
-    throw ElmxUnsupportedValue();
+  if (!std::isfinite(serial) || serial < kFirst || serial >= kLast + 1.0) throw ElmxUnsupportedValue();
   const YMD d = DecodeDate(serial);
   char buf[16];
   std::snprintf(buf, sizeof buf, "%04d.%02d.%02d", d.year, d.month, d.day);
@@ -119,10 +123,8 @@ int64_t LmxTextToInt(std::string_view text) { return ParseInt(text).value_or(0);
 double LmxTextToFloat(std::string_view text) {
   const std::string trimmed = Trim(text);
   if (trimmed.empty()) return 0.0;
-  const std::optional<double> f =
-      trimmed.find(',') == std::string::npos ? ParseFloat(trimmed) : std::nullopt;
-  if (!f || !std::isfinite(*f))
-    throw EConvertError("Неверное число \"" + trimmed + "\" в тексте XML");
+  const std::optional<double> f = trimmed.find(',') == std::string::npos ? ParseFloat(trimmed) : std::nullopt;
+  if (!f || !std::isfinite(*f)) throw EConvertError("Неверное число \"" + trimmed + "\" в тексте XML");
   return *f;
 }
 
@@ -137,8 +139,7 @@ std::optional<int> LmxTextToDate(std::string_view text) {
   };
   int year = 0, month = 0, day = 0;
   std::optional<int> date;
-  if (field(0, 4, year) && field(5, 2, month) && field(8, 2, day))
-    date = TryEncodeDate(year, month, day);
+  if (field(0, 4, year) && field(5, 2, month) && field(8, 2, day)) date = TryEncodeDate(year, month, day);
   if (!date) throw EConvertError("Неверная дата \"" + trimmed + "\" в тексте XML");
   return date;
 }

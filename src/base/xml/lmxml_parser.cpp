@@ -48,9 +48,7 @@ class TlmxText {
 
   size_t Pos() const { return pos_; }
   bool AtEnd() const { return pos_ >= text_.size(); }
-  char Peek(size_t ahead = 0) const {
-    return pos_ + ahead < text_.size() ? text_[pos_ + ahead] : '\0';
-  }
+  char Peek(size_t ahead = 0) const { return pos_ + ahead < text_.size() ? text_[pos_ + ahead] : '\0'; }
   bool LookingAt(std::string_view s) const { return text_.substr(pos_).starts_with(s); }
   void Skip(size_t n) { pos_ = std::min(pos_ + n, text_.size()); }
 
@@ -105,16 +103,14 @@ class Parser {
     for (;;) {
       if (!text_.SkipTo('<')) {
         if (!opened_at) return;
-        text_.Fail(kUnexpectedEnd + std::string("не закрыт тег <") + parent.Name() + ">",
-                   *opened_at);
+        text_.Fail(kUnexpectedEnd + std::string("не закрыт тег <") + parent.Name() + ">", *opened_at);
       }
       if (text_.Peek(1) != '/') {
         ParseTag(parent, depth);
         continue;
       }
       const size_t at = text_.Pos();
-      if (!text_.SkipTo('>'))
-        text_.Fail(kUnexpectedEnd + std::string("не закончен закрывающий тег"), at);
+      if (!text_.SkipTo('>')) text_.Fail(kUnexpectedEnd + std::string("не закончен закрывающий тег"), at);
       text_.Skip(1);
       if (opened_at) return;
     }
@@ -154,8 +150,8 @@ class Parser {
     }
     if (!IsNameChar(kind)) throw ElmxUnknownTagType();
     if (depth + 1 > TlmxTree::kMaxDepth)
-      text_.Fail("Слишком глубокая вложенность тегов XML: больше " +
-                 std::to_string(TlmxTree::kMaxDepth) + " уровней");
+      text_.Fail("Слишком глубокая вложенность тегов XML: больше " + std::to_string(TlmxTree::kMaxDepth) +
+                 " уровней");
     text_.Skip(1);
     return classes_.Create(text_.ReadName());
   }
@@ -214,8 +210,7 @@ class Parser {
     std::string value;
     for (;;) {
       const auto part = text_.ReadUpTo(quote);
-      if (!part)
-        text_.Fail(kUnexpectedEnd + std::string("не закрыто значение атрибута ") + name, at);
+      if (!part) text_.Fail(kUnexpectedEnd + std::string("не закрыто значение атрибута ") + name, at);
       value += *part;
       if (text_.Peek() != quote[0]) return value;
       value += quote[0];

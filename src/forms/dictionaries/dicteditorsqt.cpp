@@ -14,7 +14,8 @@ namespace ks {
 namespace {
 
 // The dialog of each editor a descriptor names.
-DictEditor QtEditor(DictEditorKind kind, TDataModules& m, const KindRegistry& kinds, QPointer<QWidget> owner) {
+DictEditor QtEditor(DictEditorKind kind, TDataModules& m, const KindRegistry& kinds,
+                    QPointer<QWidget> owner) {
   switch (kind) {
     case DictEditorKind::Name:
       return [owner](TCBDataSet& ds, const EditorContext&) { return TfrmDictName(ds, owner).Run(); };

@@ -15,12 +15,12 @@
 
 #include "base/settings.h"
 #include "base/userinterface.h"
+#include "dictionaries/dictdescriptors.h"
 #include "dictionaries/dictevents.h"
 #include "dictionaries/dictrules.h"
-#include "dictionaries/dictdescriptors.h"
-#include "forms/widgets/dictcombo.h"
 #include "forms/dictionaries/frmchangends.h"
 #include "forms/main/frmmain.h"
+#include "forms/widgets/dictcombo.h"
 #include "forms/widgets/guarded.h"
 #include "service/bankimport.h"
 #include "shell/appstate.h"
@@ -201,8 +201,10 @@ void TDictGrid::Reload() {
 }
 
 void TDictGrid::RecordChanged(uint32_t recno) {
-  if (Busy()) ScheduleReload();
-  else model_->RecordChanged(recno);
+  if (Busy())
+    ScheduleReload();
+  else
+    model_->RecordChanged(recno);
 }
 
 void TDictGrid::RecordRemoved(uint32_t recno) { model_->RecordRemoved(recno); }
@@ -213,8 +215,10 @@ void TDictGrid::ReadLayout() {
   for (const ColumnLayout& c : ReadGridLayout(Settings(), kForm, objectName().toStdString())) {
     for (int logical = 0; logical < static_cast<int>(columns.size()); ++logical) {
       if (c.field != columns[size_t(logical)].field) continue;
-      if (c.index >= 0 && c.index < header->count()) header->moveSection(header->visualIndex(logical), c.index);
-      if (c.width < 0) header->hideSection(logical);
+      if (c.index >= 0 && c.index < header->count())
+        header->moveSection(header->visualIndex(logical), c.index);
+      if (c.width < 0)
+        header->hideSection(logical);
       else {
         header->showSection(logical);
         header->resizeSection(logical, c.width);
@@ -265,7 +269,8 @@ TDictSheets::TDictSheets(TfrmMain& window, TDataModules& m, const KindRegistry& 
         grid->ScheduleReload();
   });
   connect(window.DocumentTabs(), &QTabWidget::currentChanged, this, [this](int index) {
-    if (auto* sheet = qobject_cast<TDocSheet*>(window_.DocumentTabs()->widget(index))) last_kind_ = sheet->kind().type;
+    if (auto* sheet = qobject_cast<TDocSheet*>(window_.DocumentTabs()->widget(index)))
+      last_kind_ = sheet->kind().type;
   });
   window.installEventFilter(this);
 
@@ -328,7 +333,8 @@ void TDictSheets::AddPeopleFirmChooser(QWidget* sheet, QBoxLayout* layout) {
   label->setObjectName("lblPeopleFirm");
   lcbPeopleFirm_ = new TDictComboBox(sheet);
   lcbPeopleFirm_->setObjectName("lcbPeopleFirm");
-  lcbPeopleFirm_->SetSource(modules_.dict.lists.ByTable("FIRM"), "SHRTNAME", {}, EditorContext{.own_firm = true});
+  lcbPeopleFirm_->SetSource(modules_.dict.lists.ByTable("FIRM"), "SHRTNAME", {},
+                            EditorContext{.own_firm = true});
   lcbPeopleFirm_->setMinimumWidth(240);
   label->setBuddy(lcbPeopleFirm_);
   row->addWidget(label);
@@ -374,7 +380,8 @@ void TDictSheets::BuildMenu() {
     QAction* a = pumDictGrid_->addAction(QString::fromUtf8(item.caption));
     a->setObjectName(item.name);
     const auto command = item.command;
-    connect(a, &QAction::triggered, this, [this, command] { RunGuarded([this, command] { (this->*command)(); }); });
+    connect(a, &QAction::triggered, this,
+            [this, command] { RunGuarded([this, command] { (this->*command)(); }); });
     if (std::string_view(item.name) == "mitChangeNDS") mitChangeNDS_ = a;
   }
 }
@@ -506,7 +513,8 @@ void TDictSheets::CopyRows() {
   std::vector<uint32_t> recnos;
   for (const QModelIndex& index : target_->selectionModel()->selectedRows())
     recnos.push_back(target_->TableModel()->RecNoAt(index.row()));
-  if (recnos.empty() && target_->CurrentRow() >= 0) recnos.push_back(target_->TableModel()->RecNoAt(target_->CurrentRow()));
+  if (recnos.empty() && target_->CurrentRow() >= 0)
+    recnos.push_back(target_->TableModel()->RecNoAt(target_->CurrentRow()));
   if (recnos.empty()) return;
   std::sort(recnos.begin(), recnos.end());
   auto* data = new QMimeData;
@@ -519,7 +527,8 @@ void TDictSheets::PasteRows() {
   const QMimeData* data = QApplication::clipboard()->mimeData();
   if (!data || !data->hasFormat(kRowMime)) return;
   std::optional<int64_t> firm;
-  if (lcbPeopleFirm_ && std::string_view(target_->dictionary().table) == "PEOPLE") firm = lcbPeopleFirm_->Value();
+  if (lcbPeopleFirm_ && std::string_view(target_->dictionary().table) == "PEOPLE")
+    firm = lcbPeopleFirm_->Value();
   std::vector<int64_t> added;
   {
     const TDictGrid::OwnChange own(*target_);

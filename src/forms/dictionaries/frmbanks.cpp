@@ -12,7 +12,8 @@ TfrmBanks::TfrmBanks(const std::vector<BankRow>& banks, QWidget* parent)
   ui_->setupUi(this);
   QTableWidget* grid = ui_->grdBanks;
   grid->setColumnCount(3);
-  grid->setHorizontalHeaderLabels({QStringLiteral("БИК"), QStringLiteral("Кор. счет"), QStringLiteral("Название")});
+  grid->setHorizontalHeaderLabels(
+      {QStringLiteral("БИК"), QStringLiteral("Кор. счет"), QStringLiteral("Название")});
   grid->setRowCount(static_cast<int>(banks_.size()));
   for (size_t i = 0; i < banks_.size(); ++i) {
     const BankRow& b = banks_[i];

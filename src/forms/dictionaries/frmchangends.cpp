@@ -46,7 +46,8 @@ void TfrmChangeNDS::UpdateEnabled() {
 ChangeNdsParams TfrmChangeNDS::Params() const {
   ChangeNdsParams p;
   p.all_rates = ui_->chkAllNds->isChecked();
-  p.old_rate = p.all_rates ? ParseFloat(ui_->edtOldNds->text().toStdString()).value_or(0) : RateOf(ui_->edtOldNds);
+  p.old_rate =
+      p.all_rates ? ParseFloat(ui_->edtOldNds->text().toStdString()).value_or(0) : RateOf(ui_->edtOldNds);
   p.group = ui_->lcbGroup->Value();
   p.all_groups = ui_->chkAllGroup->isChecked();
   p.new_rate = RateOf(ui_->edtNewNds);

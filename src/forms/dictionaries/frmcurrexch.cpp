@@ -3,10 +3,10 @@
 #include "base/errors.h"
 #include "base/numtext.h"
 #include "dictionaries/currencyeditor.h"
+#include "forms/widgets/qtconv.h"
 #include "money/currencywords.h"
 #include "money/sum.h"
 #include "storage/cbdataset.h"
-#include "forms/widgets/qtconv.h"
 #include "ui_frmcurrexch.h"
 
 namespace ks {

@@ -14,8 +14,8 @@
 
 namespace ks {
 
-TfrmFirm::TfrmFirm(TCBDataSet& dataset, TDataModules& m, const KindRegistry& kinds, const EditorContext& context,
-                   QWidget* parent)
+TfrmFirm::TfrmFirm(TCBDataSet& dataset, TDataModules& m, const KindRegistry& kinds,
+                   const EditorContext& context, QWidget* parent)
     : TDictEditorDialog(dataset, parent),
       ui_(std::make_unique<Ui::TfrmFirm>()),
       modules_(m),
@@ -100,7 +100,8 @@ bool TfrmFirm::ConfirmClose() {
   const FirmOkCheck check =
       TFirmCard::CheckNames(ui_->edtFullName->text().toStdString(), ui_->edtShrtName->text().toStdString());
   if (check == FirmOkCheck::Close) return true;
-  if (UI().Ask(TFirmCard::QuestionOf(check), MessageKind::Warning, Buttons::YesNo) == Answer::Yes) return true;
+  if (UI().Ask(TFirmCard::QuestionOf(check), MessageKind::Warning, Buttons::YesNo) == Answer::Yes)
+    return true;
   (check == FirmOkCheck::AskNoFullName ? ui_->edtFullName : ui_->edtShrtName)->setFocus();
   return false;
 }

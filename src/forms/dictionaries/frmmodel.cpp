@@ -4,9 +4,9 @@
 
 #include "base/errors.h"
 #include "base/numtext.h"
+#include "forms/widgets/qtconv.h"
 #include "storage/datamodules.h"
 #include "ui_frmmodel.h"
-#include "forms/widgets/qtconv.h"
 
 namespace ks {
 namespace {

@@ -9,14 +9,14 @@ TfrmSelectFirm::TfrmSelectFirm(std::vector<FirmChoice> firms, QWidget* parent)
   ui_->setupUi(this);
   QTableWidget* grid = ui_->grdFirms;
   grid->setColumnCount(8);
-  grid->setHorizontalHeaderLabels({"Название", "Краткое название", "Адрес", "ИНН", "БИК", "Банк", "Кор. счет",
-                                   "Расчетный счет"});
+  grid->setHorizontalHeaderLabels(
+      {"Название", "Краткое название", "Адрес", "ИНН", "БИК", "Банк", "Кор. счет", "Расчетный счет"});
   grid->setRowCount(static_cast<int>(firms_.size()));
   for (size_t i = 0; i < firms_.size(); ++i) {
     const FirmChoice& f = firms_[i];
     int column = 0;
-    for (const std::string* text : {&f.full_name, &f.short_name, &f.address, &f.inn, &f.bik, &f.bank, &f.cordep,
-                                    &f.rasdep})
+    for (const std::string* text :
+         {&f.full_name, &f.short_name, &f.address, &f.inn, &f.bik, &f.bank, &f.cordep, &f.rasdep})
       grid->setItem(static_cast<int>(i), column++, new QTableWidgetItem(QString::fromStdString(*text)));
   }
   grid->resizeColumnsToContents();

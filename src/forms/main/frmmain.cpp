@@ -19,29 +19,28 @@
 #include "base/settingkeys.h"
 #include "base/userinterface.h"
 #include "dictionaries/dictevents.h"
+#include "forms/kinds/docviews.h"
 #include "forms/main/frmabout.h"
 #include "forms/main/frmprogramsetup.h"
 #include "forms/main/frmrenamesheet.h"
-#include "forms/kinds/docviews.h"
 #include "forms/printing/frmfontsetup.h"
 #include "forms/printing/frmokprint.h"
+#include "forms/widgets/guarded.h"
+#include "forms/widgets/qtconv.h"
 #include "frames/docframe.h"
 #include "frames/frameregistry.h"
-#include "storage/cbdataset.h"
-#include "storage/datamodules.h"
 #include "shell/appstate.h"
 #include "shell/helpmap.h"
 #include "shell/sheetorder.h"
 #include "shell/windowplacement.h"
+#include "storage/cbdataset.h"
+#include "storage/datamodules.h"
 #include "ui_frmmain.h"
-#include "forms/widgets/guarded.h"
-#include "forms/widgets/qtconv.h"
 
 namespace ks {
 using namespace keys;
 
 namespace {
-
 
 constexpr int kDesignWidth = 1280;  // the tabs fit
 constexpr int kDesignHeight = 800;
@@ -86,8 +85,10 @@ TfrmMain::TfrmMain(const KindRegistry& kinds, MainWindowHost host, QWidget* pare
   connect(ui_->pgcDict, &QTabWidget::currentChanged, this, &TfrmMain::OnDictionaryPageChanged);
   connect(ui_->btnExit, &QPushButton::clicked, this, &QWidget::close);
   connect(ui_->btnOKPrint, &QPushButton::clicked, this, [this] {
-    if (ui_->pgcDocuments->currentWidget() == ui_->shtDict) emit dictionaryPrintRequested();
-    else RunGuarded([this] { PrintDocument(); });
+    if (ui_->pgcDocuments->currentWidget() == ui_->shtDict)
+      emit dictionaryPrintRequested();
+    else
+      RunGuarded([this] { PrintDocument(); });
   });
   connect(ui_->btnApply, &QToolButton::clicked, this, [this] {
     if (TfmeDoc* frame = CurrentFrame()) RunGuarded([frame] { frame->SaveCommand(); });
@@ -184,8 +185,8 @@ std::string TfrmMain::DocSheetOrder() const {
   std::vector<SheetOrderItem> items;
   for (int i = 0; i < ui_->pgcDocuments->count(); ++i) {
     auto* sheet = qobject_cast<TDocSheet*>(ui_->pgcDocuments->widget(i));
-    items.push_back({sheet ? std::to_string(sheet->kind().type) : "0",
-                     ui_->pgcDocuments->tabText(i).toStdString()});
+    items.push_back(
+        {sheet ? std::to_string(sheet->kind().type) : "0", ui_->pgcDocuments->tabText(i).toStdString()});
   }
   return FormatSheetOrder(items);
 }
@@ -193,8 +194,8 @@ std::string TfrmMain::DocSheetOrder() const {
 std::string TfrmMain::DictSheetOrder() const {
   std::vector<SheetOrderItem> items;
   for (int i = 0; i < ui_->pgcDict->count(); ++i)
-    items.push_back({ui_->pgcDict->widget(i)->objectName().toStdString(),
-                     ui_->pgcDict->tabText(i).toStdString()});
+    items.push_back(
+        {ui_->pgcDict->widget(i)->objectName().toStdString(), ui_->pgcDict->tabText(i).toStdString()});
   return FormatSheetOrder(items);
 }
 
@@ -230,9 +231,8 @@ void TfrmMain::BuildMenus() {
     TfrmProgramSetup dialog(App().program_folder, host_.reopen_database, this);
     dialog.exec();
   });
-  connect(ui_->btnSetup, &QPushButton::clicked, this, [this] {
-    pumSetup_->popup(ui_->btnSetup->mapToGlobal(QPoint(0, ui_->btnSetup->height())));
-  });
+  connect(ui_->btnSetup, &QPushButton::clicked, this,
+          [this] { pumSetup_->popup(ui_->btnSetup->mapToGlobal(QPoint(0, ui_->btnSetup->height()))); });
 
   pumHelp_ = new QMenu(this);
   pumHelp_->setObjectName("pumHelp");
@@ -247,9 +247,8 @@ void TfrmMain::BuildMenus() {
     TfrmAbout about(false, this);
     about.exec();
   });
-  connect(ui_->btnHelp, &QToolButton::clicked, this, [this] {
-    pumHelp_->popup(ui_->btnHelp->mapToGlobal(QPoint(0, ui_->btnHelp->height())));
-  });
+  connect(ui_->btnHelp, &QToolButton::clicked, this,
+          [this] { pumHelp_->popup(ui_->btnHelp->mapToGlobal(QPoint(0, ui_->btnHelp->height()))); });
 
   pumService_ = new QMenu(this);
   pumService_->setObjectName("pumService");
@@ -280,7 +279,8 @@ void TfrmMain::ShowHelp() {
   QUrl url = QUrl::fromLocalFile(Q(index.string()));
   url.setFragment(Q(HelpPageFor(context)));
   if (!QDesktopServices::openUrl(url))
-    UI().Show("Не удалось открыть справку: нет программы для просмотра веб-страниц.", MessageKind::Information);
+    UI().Show("Не удалось открыть справку: нет программы для просмотра веб-страниц.",
+              MessageKind::Information);
 }
 
 void TfrmMain::OnDocumentPageChanged(int index) {
@@ -352,7 +352,8 @@ void TfrmMain::ShowFillMenu() {
     // The price-list panel and the Excel fill come with their kinds.
     action->setEnabled(entry.enabled && entry.source == FillMenuEntry::Source::Kind);
     const int type = entry.type;
-    connect(action, &QAction::triggered, this, [frame, type] { RunGuarded([&] { frame->FillFromDocument(type); }); });
+    connect(action, &QAction::triggered, this,
+            [frame, type] { RunGuarded([&] { frame->FillFromDocument(type); }); });
   }
   menu.exec(ui_->btnAssignDoc->mapToGlobal(QPoint(0, ui_->btnAssignDoc->height())));
 }
@@ -409,7 +410,8 @@ void TfrmMain::ShowFirstSteps() {
   // The hint goes once the first firm is stored.
   if (!first_steps_listener_)
     first_steps_listener_ = DictionaryEvents().Add([this](std::string_view table) {
-      if (table == "FIRM") QMetaObject::invokeMethod(ui_->lblFirstSteps, &QWidget::hide, Qt::QueuedConnection);
+      if (table == "FIRM")
+        QMetaObject::invokeMethod(ui_->lblFirstSteps, &QWidget::hide, Qt::QueuedConnection);
     });
 }
 

@@ -29,9 +29,8 @@ TfrmProgramSetup::TfrmProgramSetup(const std::filesystem::path& program_folder,
   connect(ui_->btnBackupDir, &QToolButton::clicked, this,
           [this] { ChooseFolder(ui_->edtBackupDir, QStringLiteral("Расположение архивов")); });
   connect(ui_->chkAutoSave, &QCheckBox::toggled, this, [this] { UpdateAutoSaveControls(); });
-  connect(ui_->spnInterval, &QSpinBox::textChanged, this, [this](const QString& text) {
-    ui_->lblIntervalZero->setVisible(text == QLatin1String("0"));
-  });
+  connect(ui_->spnInterval, &QSpinBox::textChanged, this,
+          [this](const QString& text) { ui_->lblIntervalZero->setVisible(text == QLatin1String("0")); });
   Load();
 }
 
@@ -58,14 +57,13 @@ void TfrmProgramSetup::Load() {
 void TfrmProgramSetup::UpdateAutoSaveControls() {
   const bool on = ui_->chkAutoSave->isChecked();
   for (QWidget* w : std::initializer_list<QWidget*>{
-           ui_->spnInterval, ui_->spnMaxCount, ui_->chkIncludeBank, ui_->lblInterval1,
-           ui_->lblInterval2, ui_->lblIntervalZero, ui_->lblMaxCount1, ui_->lblMaxCount2})
+           ui_->spnInterval, ui_->spnMaxCount, ui_->chkIncludeBank, ui_->lblInterval1, ui_->lblInterval2,
+           ui_->lblIntervalZero, ui_->lblMaxCount1, ui_->lblMaxCount2})
     w->setEnabled(on);
 }
 
 void TfrmProgramSetup::ChooseFolder(QLineEdit* edit, const QString& title) {
-  const std::string current =
-      ResolveFolderValue(edit->text().toStdString(), program_folder_).string();
+  const std::string current = ResolveFolderValue(edit->text().toStdString(), program_folder_).string();
   const QString folder = QFileDialog::getExistingDirectory(this, title, Q(current));
   if (folder.isEmpty()) return;
   edit->setText(Q(NormalizeFolderValue(folder.toStdString(), program_folder_)));
@@ -74,8 +72,7 @@ void TfrmProgramSetup::ChooseFolder(QLineEdit* edit, const QString& title) {
 bool TfrmProgramSetup::ConfirmNewDatabase(const std::filesystem::path& folder) {
   std::error_code error;
   if (std::filesystem::is_directory(folder, error) && HasTableFiles(folder)) return true;
-  return UI().Confirm("В папке «" + folder.string() +
-                      "» нет базы данных. Создать в ней новую базу данных?");
+  return UI().Confirm("В папке «" + folder.string() + "» нет базы данных. Создать в ней новую базу данных?");
 }
 
 void TfrmProgramSetup::accept() {

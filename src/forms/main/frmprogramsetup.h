@@ -22,8 +22,8 @@ class TfrmProgramSetup : public TEditDialog {
  public:
   // `reopen_database` runs after OK when the database folder changed (the
   // new value is already stored); it closes and reopens the database.
-  TfrmProgramSetup(const std::filesystem::path& program_folder,
-                   std::function<void()> reopen_database, QWidget* parent = nullptr);
+  TfrmProgramSetup(const std::filesystem::path& program_folder, std::function<void()> reopen_database,
+                   QWidget* parent = nullptr);
   ~TfrmProgramSetup() override;
 
   void accept() override;

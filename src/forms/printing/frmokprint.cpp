@@ -19,8 +19,7 @@ QIcon DeviceIcon(QStyle* style, int kind) {
       return QIcon::fromTheme("x-office-document", style->standardIcon(QStyle::SP_FileDialogContentsView));
     case kDeviceProc:
       return QIcon::fromTheme("document-export", style->standardIcon(QStyle::SP_DriveNetIcon));
-    default:
-      return QIcon::fromTheme("document-print", style->standardIcon(QStyle::SP_FileIcon));
+    default: return QIcon::fromTheme("document-print", style->standardIcon(QStyle::SP_FileIcon));
   }
 }
 
@@ -42,8 +41,7 @@ TfrmOKPrint::TfrmOKPrint(IKSDocument& document, const std::string& report_name, 
   connect(ui_->btnPrint, &QPushButton::clicked, this, [this] {
     if (RunGuarded([this] { model_.Print(); })) accept();
   });
-  connect(ui_->btnPreview, &QPushButton::clicked, this,
-          [this] { RunGuarded([this] { model_.Preview(); }); });
+  connect(ui_->btnPreview, &QPushButton::clicked, this, [this] { RunGuarded([this] { model_.Preview(); }); });
   connect(ui_->btnDesign, &QPushButton::clicked, this, [this] {
     RunGuarded([this] { model_.Design(); });
     FillList();
@@ -52,9 +50,8 @@ TfrmOKPrint::TfrmOKPrint(IKSDocument& document, const std::string& report_name, 
   connect(ui_->btnPrinterSetup, &QPushButton::clicked, this,
           [this] { RunGuarded([this] { model_.PrinterSetup(); }); });
   connect(ui_->btnFontSetup, &QPushButton::clicked, this, [this] {
-    model_.FontSetup([this](std::string& name, int& size) {
-      return TfrmFontSetup::Execute(name, size, this);
-    });
+    model_.FontSetup(
+        [this](std::string& name, int& size) { return TfrmFontSetup::Execute(name, size, this); });
   });
   connect(ui_->btnCancel, &QPushButton::clicked, this, &QDialog::reject);
 }

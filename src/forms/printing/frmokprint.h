@@ -24,8 +24,7 @@ class TfrmOKPrint : public QDialog {
   ~TfrmOKPrint() override;
 
   // Shows the dialog; true when it closed with OK (after printing).
-  static bool Execute(IKSDocument& document, const std::string& report_name = {},
-                      QWidget* parent = nullptr);
+  static bool Execute(IKSDocument& document, const std::string& report_name = {}, QWidget* parent = nullptr);
 
   void accept() override;
   void reject() override;

@@ -5,10 +5,10 @@
 #include <QStyle>
 
 #include "base/userinterface.h"
-#include "forms/widgets/guarded.h"
 #include "forms/printing/pageview.h"
 #include "forms/printing/qtreportbackend.h"
 #include "forms/printing/savereport.h"
+#include "forms/widgets/guarded.h"
 #include "render/reportfiles.h"
 #include "ui_frmpreview.h"
 
@@ -28,8 +28,7 @@ TfrmPreview::TfrmPreview(report::PreparedReport report, QtReportBackend& backend
       view_(new TPageView) {
   ui_->setupUi(this);
   setWindowFlag(Qt::WindowMaximizeButtonHint);
-  if (!report_.title.empty())
-    setWindowTitle(windowTitle() + " - " + QString::fromStdString(report_.title));
+  if (!report_.title.empty()) setWindowTitle(windowTitle() + " - " + QString::fromStdString(report_.title));
   ui_->scrPage->setWidget(view_);
   ui_->btnFirst->setIcon(style()->standardIcon(QStyle::SP_MediaSkipBackward));
   ui_->btnPrior->setIcon(style()->standardIcon(QStyle::SP_MediaSeekBackward));
@@ -45,12 +44,10 @@ TfrmPreview::TfrmPreview(report::PreparedReport report, QtReportBackend& backend
   connect(ui_->btnLast, &QToolButton::clicked, this, [this] { ShowPage(PageCount() - 1); });
   connect(ui_->edtPage, &QSpinBox::valueChanged, this, [this](int n) { ShowPage(n - 1); });
   connect(ui_->cbxZoom, &QComboBox::currentIndexChanged, this, [this] { ApplyZoom(); });
-  connect(ui_->btnPrint, &QPushButton::clicked, this, [this] {
-    RunGuarded([this] { backend_.PrintWithDialog(report_, this); });
-  });
-  connect(ui_->btnPageSetup, &QPushButton::clicked, this, [this] {
-    RunGuarded([this] { backend_.PageSetup(this); });
-  });
+  connect(ui_->btnPrint, &QPushButton::clicked, this,
+          [this] { RunGuarded([this] { backend_.PrintWithDialog(report_, this); }); });
+  connect(ui_->btnPageSetup, &QPushButton::clicked, this,
+          [this] { RunGuarded([this] { backend_.PageSetup(this); }); });
   connect(ui_->btnSavePdf, &QPushButton::clicked, this, [this] {
     RunGuarded([this] {
       if (const QString path = AskReportFile(report_, ReportFileKind::Pdf); !path.isEmpty()) SavePdf(path);

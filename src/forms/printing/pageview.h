@@ -4,8 +4,8 @@
 
 #include <QWidget>
 
-#include "render/pagepainter.h"
 #include "printing/report/pagemodel.h"
+#include "render/pagepainter.h"
 
 namespace ks {
 

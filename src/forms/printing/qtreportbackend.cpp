@@ -21,9 +21,7 @@ namespace ks {
 QtReportBackend::QtReportBackend() = default;
 QtReportBackend::~QtReportBackend() = default;
 
-QWidget* QtReportBackend::Parent() const {
-  return parent_ ? parent_.data() : QApplication::activeWindow();
-}
+QWidget* QtReportBackend::Parent() const { return parent_ ? parent_.data() : QApplication::activeWindow(); }
 
 QPrinter& QtReportBackend::Printer() {
   if (!printer_) printer_ = std::make_unique<QPrinter>(QPrinter::HighResolution);
@@ -91,8 +89,7 @@ bool QtReportBackend::CanOpenInEditor(const std::filesystem::path& file) {
 
 void QtReportBackend::OpenInEditor(const std::filesystem::path& file) {
   if (!QDesktopServices::openUrl(QUrl::fromLocalFile(QString::fromStdString(file.string()))))
-    throw Exception("Не удалось открыть файл \"" + file.string() +
-                    "\": нет программы для файлов этого типа");
+    throw Exception("Не удалось открыть файл \"" + file.string() + "\": нет программы для файлов этого типа");
 }
 
 void QtReportBackend::PrinterSetup() {

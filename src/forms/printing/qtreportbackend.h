@@ -9,8 +9,8 @@
 #include <map>
 #include <memory>
 
-#include "render/qttextmeasurer.h"
 #include "printing/reportbackend.h"
+#include "render/qttextmeasurer.h"
 
 class QPrinter;
 

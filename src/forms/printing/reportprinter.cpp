@@ -9,8 +9,8 @@
 
 namespace ks {
 
-void PrintReport(QPrinter& printer, const report::PreparedReport& report,
-                 const QString& job_title, bool fit_to_paper) {
+void PrintReport(QPrinter& printer, const report::PreparedReport& report, const QString& job_title,
+                 bool fit_to_paper) {
   if (report.pages.empty()) return;
   printer.setDocName(job_title);
   printer.setCopyCount(1);

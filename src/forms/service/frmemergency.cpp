@@ -8,19 +8,18 @@
 #include "base/date.h"
 #include "base/errors.h"
 #include "forms/main/frmmain.h"
+#include "forms/widgets/qtconv.h"
 #include "forms/widgets/qtui.h"
 #include "service/backup.h"
 #include "shell/appstate.h"
 #include "shell/database.h"
 #include "storage/folderops.h"
 #include "ui_frmemergency.h"
-#include "forms/widgets/qtconv.h"
 
 namespace ks {
 namespace fs = std::filesystem;
 
 namespace {
-
 
 TfrmMain* MainWindow() {
   for (QWidget* w : QApplication::topLevelWidgets())
@@ -105,12 +104,8 @@ std::optional<fs::path> ChooseBackupArchive(const fs::path& folder, QWidget* par
 
 EmergencyUi QtEmergencyUi(QWidget* parent) {
   EmergencyUi ui;
-  ui.ask = [parent](const std::optional<AutosaveInfo>& newest) {
-    return TfrmEmergency::Ask(newest, parent);
-  };
-  ui.choose_archive = [parent](const fs::path& folder) {
-    return ChooseBackupArchive(folder, parent);
-  };
+  ui.ask = [parent](const std::optional<AutosaveInfo>& newest) { return TfrmEmergency::Ask(newest, parent); };
+  ui.choose_archive = [parent](const fs::path& folder) { return ChooseBackupArchive(folder, parent); };
   ui.open_url = [](const std::string& url) { QDesktopServices::openUrl(QUrl(Q(url))); };
   return ui;
 }

@@ -20,7 +20,8 @@ using Kind = TBoundControl::Kind;
 // The kind of a widget, the more special classes first.
 Kind KindOf(QWidget* w) {
   if (qobject_cast<TDictComboBox*>(w)) return Kind::Lookup;
-  if (auto* combo = qobject_cast<QComboBox*>(w)) return combo->isEditable() ? Kind::EditCombo : Kind::ListCombo;
+  if (auto* combo = qobject_cast<QComboBox*>(w))
+    return combo->isEditable() ? Kind::EditCombo : Kind::ListCombo;
   if (qobject_cast<TDateEdit*>(w)) return Kind::Date;
   if (qobject_cast<QLineEdit*>(w)) return Kind::Text;
   if (qobject_cast<QTextEdit*>(w)) return Kind::Lines;
@@ -100,7 +101,8 @@ void TBoundControl::SetValue(const Value& value) {
 }
 
 void TBoundControl::SetMaxLength(int chars) {
-  if (kind_ == Kind::Text) As<QLineEdit>(widget_)->setMaxLength(chars);
+  if (kind_ == Kind::Text)
+    As<QLineEdit>(widget_)->setMaxLength(chars);
   else if (kind_ == Kind::EditCombo && As<QComboBox>(widget_)->lineEdit())
     As<QComboBox>(widget_)->lineEdit()->setMaxLength(chars);
 }

@@ -51,7 +51,8 @@ TDateEdit::TDateEdit(QWidget* parent) : QLineEdit(parent) {
 }
 
 QDate TDateEdit::Parse(const QString& text) {
-  static const QRegularExpression kDotted(QStringLiteral("^(\\d{1,2})[./,-](\\d{1,2})[./,-](\\d{2}|\\d{4})$"));
+  static const QRegularExpression kDotted(
+      QStringLiteral("^(\\d{1,2})[./,-](\\d{1,2})[./,-](\\d{2}|\\d{4})$"));
   static const QRegularExpression kDigits(QStringLiteral("^(\\d{2})(\\d{2})(\\d{2}|\\d{4})$"));
   const QString t = text.trimmed();
   QRegularExpressionMatch m = kDotted.match(t);

@@ -28,8 +28,8 @@ TDictComboBox::~TDictComboBox() {
   if (listener_) DictionaryEvents().Remove(listener_);
 }
 
-void TDictComboBox::SetSource(TCBDataSet* list, const std::string& display_field,
-                              const QString& fixed_entry, EditorContext context) {
+void TDictComboBox::SetSource(TCBDataSet* list, const std::string& display_field, const QString& fixed_entry,
+                              EditorContext context) {
   list_ = list;
   display_field_ = display_field;
   fixed_entry_ = fixed_entry;
@@ -84,8 +84,10 @@ int64_t TDictComboBox::Value() const {
 
 void TDictComboBox::SetValue(int64_t uid) {
   const int index = findData(qint64{uid});
-  if (index >= 0) setCurrentIndex(index);
-  else if (!fixed_entry_.isEmpty()) setCurrentIndex(0);
+  if (index >= 0)
+    setCurrentIndex(index);
+  else if (!fixed_entry_.isEmpty())
+    setCurrentIndex(0);
   else {
     setCurrentIndex(-1);
     setEditText({});
@@ -143,9 +145,12 @@ void TDictComboBox::ShowMenu(const QPoint& pos) {
   edit->setEnabled(Value() > 0);
   remove->setEnabled(Value() > 0);
   QAction* chosen = menu.exec(mapToGlobal(pos));
-  if (chosen == add) RunGuarded([this] { AddRow(); });
-  else if (chosen == edit) RunGuarded([this] { EditRow(); });
-  else if (chosen == remove) RunGuarded([this] { DeleteRow(); });
+  if (chosen == add)
+    RunGuarded([this] { AddRow(); });
+  else if (chosen == edit)
+    RunGuarded([this] { EditRow(); });
+  else if (chosen == remove)
+    RunGuarded([this] { DeleteRow(); });
 }
 
 }  // namespace ks

@@ -16,12 +16,16 @@ namespace {
 QStringList StateOf(const QWidget* root) {
   QStringList state;
   for (const QWidget* w : root->findChildren<QWidget*>()) {
-    if (auto* edit = qobject_cast<const QLineEdit*>(w)) state << edit->text();
+    if (auto* edit = qobject_cast<const QLineEdit*>(w))
+      state << edit->text();
     else if (auto* combo = qobject_cast<const QComboBox*>(w))
       state << QString::number(combo->currentIndex()) + QLatin1Char(':') + combo->currentText();
-    else if (auto* text = qobject_cast<const QTextEdit*>(w)) state << text->toPlainText();
-    else if (auto* plain = qobject_cast<const QPlainTextEdit*>(w)) state << plain->toPlainText();
-    else if (auto* spin = qobject_cast<const QAbstractSpinBox*>(w)) state << spin->text();
+    else if (auto* text = qobject_cast<const QTextEdit*>(w))
+      state << text->toPlainText();
+    else if (auto* plain = qobject_cast<const QPlainTextEdit*>(w))
+      state << plain->toPlainText();
+    else if (auto* spin = qobject_cast<const QAbstractSpinBox*>(w))
+      state << spin->text();
     else if (auto* button = qobject_cast<const QAbstractButton*>(w); button && button->isCheckable())
       state << QString::number(button->isChecked());
   }

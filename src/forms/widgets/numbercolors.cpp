@@ -33,8 +33,10 @@ void Show(QLineEdit* edit, NumberState state, const std::vector<std::pair<int, i
                                      : state == NumberState::Valid ? "valid"
                                                                    : "plain");
   const int length = static_cast<int>(edit->text().size());
-  if (state == NumberState::Invalid) SetFormats(edit, {{0, length}}, kInvalid);
-  else SetFormats(edit, green, kGroup);
+  if (state == NumberState::Invalid)
+    SetFormats(edit, {{0, length}}, kInvalid);
+  else
+    SetFormats(edit, green, kGroup);
 }
 
 }  // namespace
@@ -53,8 +55,8 @@ void ShowAccountState(QLineEdit* edit, const QString& bik, AccountKind kind) {
   const std::string account = edit->text().toStdString();
   const AccountCheck check = CheckAccount(bik.toStdString(), account, kind);
   const NumberState state = check == AccountCheck::Invalid ? NumberState::Invalid
-                            : check == AccountCheck::Valid  ? NumberState::Valid
-                                                            : NumberState::Plain;
+                            : check == AccountCheck::Valid ? NumberState::Valid
+                                                           : NumberState::Plain;
   Show(edit, state, AccountHighlight(static_cast<int>(edit->text().size())),
        AccountWarning(bik.toStdString(), account, kind));
 }

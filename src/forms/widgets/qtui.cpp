@@ -97,9 +97,7 @@ QString QtFileFilter(const std::string& filter) {
   return out.join(";;");
 }
 
-QWidget* QtUserInterface::Parent() const {
-  return parent_ ? parent_ : QApplication::activeWindow();
-}
+QWidget* QtUserInterface::Parent() const { return parent_ ? parent_ : QApplication::activeWindow(); }
 
 Answer QtUserInterface::Ask(const std::string& text, MessageKind kind, Buttons buttons, Preset preset) {
   QMessageBox box(IconOf(kind), CaptionOf(kind), Q(text), QMessageBox::NoButton, Parent());
@@ -143,8 +141,9 @@ int QtUserInterface::Choose(const std::string& title, const std::vector<std::str
 std::optional<std::string> QtUserInterface::AskFile(const FileQuestion& q) {
   const QString folder = q.folder.empty() ? StartFolder() : Q(q.folder);
   const QString start = q.file_name.empty() ? folder : QDir(folder).filePath(Q(q.file_name));
-  const QString file = q.save ? QFileDialog::getSaveFileName(Parent(), Q(q.title), start, QtFileFilter(q.filter))
-                              : QFileDialog::getOpenFileName(Parent(), Q(q.title), start, QtFileFilter(q.filter));
+  const QString file =
+      q.save ? QFileDialog::getSaveFileName(Parent(), Q(q.title), start, QtFileFilter(q.filter))
+             : QFileDialog::getOpenFileName(Parent(), Q(q.title), start, QtFileFilter(q.filter));
   if (file.isEmpty()) return std::nullopt;
   if (q.folder.empty()) Set(keys::kLastFileFolder, QFileInfo(file).absolutePath().toStdString());
   return file.toStdString();

@@ -13,8 +13,7 @@ class QtUserInterface : public IUserInterface {
   using IUserInterface::Ask;
   Answer Ask(const std::string& text, MessageKind kind, Buttons buttons, Preset preset) override;
   void Show(const std::string& text, MessageKind kind) override;
-  int Choose(const std::string& title, const std::vector<std::string>& options,
-             int preselected) override;
+  int Choose(const std::string& title, const std::vector<std::string>& options, int preselected) override;
   std::optional<std::string> AskFile(const FileQuestion& question) override;
   std::unique_ptr<IProgress> StartProgress(const std::string& title, int64_t maximum) override;
 

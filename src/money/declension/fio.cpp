@@ -45,16 +45,14 @@ std::string JoinFio(const FioParts& parts) {
 }
 
 Sex GuessSex(const FioParts& parts) {
-  for (Sex sex : {declension::SexOfPatronymic(parts.patronymic),
-                  declension::SexOfFirstName(parts.firstName),
+  for (Sex sex : {declension::SexOfPatronymic(parts.patronymic), declension::SexOfFirstName(parts.firstName),
                   declension::SexOfSurname(parts.surname)})
     if (sex != Sex::Unknown) return sex;
   return Sex::Male;
 }
 
 FioParts DeclineFio(const FioParts& parts, int gcase, Sex sex) {
-  if (!ValidCase(gcase))
-    throw Exception("Падеж должен быть числом от 1 до 6, а не " + std::to_string(gcase));
+  if (!ValidCase(gcase)) throw Exception("Падеж должен быть числом от 1 до 6, а не " + std::to_string(gcase));
   if (sex == Sex::Unknown) sex = GuessSex(parts);
   return {declension::DeclineSurname(parts.surname, sex, gcase),
           declension::DeclineFirstName(parts.firstName, sex, gcase),
@@ -75,17 +73,14 @@ std::string GETFIOPADEG(std::string_view fio, int gcase, bool masculine) {
   return GetFIOPadeg(SplitFio(fio), masculine, gcase);
 }
 
-std::string GETFIOPADEGAS(std::string_view fio, int gcase) {
-  return GetFIOPadegAS(SplitFio(fio), gcase);
-}
+std::string GETFIOPADEGAS(std::string_view fio, int gcase) { return GetFIOPadegAS(SplitFio(fio), gcase); }
 
 std::string GETFIOPADEGDB(const FioParts& person, int gcase, std::string_view format) {
   if (!ValidCase(gcase)) return {};
   const FioParts declined = DeclineFio(person, gcase, Sex::Unknown);
   return FormatTexts(format.empty() ? "%0:s" : format,
-                     {JoinFio(declined), declined.surname, declined.firstName,
-                      declined.patronymic, FirstLetter(declined.firstName),
-                      FirstLetter(declined.patronymic)});
+                     {JoinFio(declined), declined.surname, declined.firstName, declined.patronymic,
+                      FirstLetter(declined.firstName), FirstLetter(declined.patronymic)});
 }
 
 }  // namespace ks

@@ -23,17 +23,16 @@ constexpr std::array<IrregularStem, 3> kIrregularStems = {{
 // Men's names in -а and -я (full names and the usual short ones), written
 // with е for ё.
 constexpr std::array<std::u32string_view, 40> kMenInA = {
-    U"никита", U"илья",   U"фома",   U"кузьма", U"лука",   U"савва",  U"данила", U"гаврила",
-    U"фока",   U"иона",   U"мина",   U"никола", U"илия",   U"захария", U"иеремия", U"исайя",
-    U"миша",   U"паша",   U"гриша",  U"леша",   U"алеша",  U"лева",   U"вова",   U"дима",
-    U"коля",   U"ваня",   U"петя",   U"вася",   U"федя",   U"костя",  U"митя",   U"гоша",
-    U"юра",    U"толя",   U"сережа", U"боря",   U"гена",   U"сеня",   U"степа",  U"леня"};
+    U"никита", U"илья", U"фома",   U"кузьма", U"лука",  U"савва",   U"данила",  U"гаврила",
+    U"фока",   U"иона", U"мина",   U"никола", U"илия",  U"захария", U"иеремия", U"исайя",
+    U"миша",   U"паша", U"гриша",  U"леша",   U"алеша", U"лева",    U"вова",    U"дима",
+    U"коля",   U"ваня", U"петя",   U"вася",   U"федя",  U"костя",   U"митя",    U"гоша",
+    U"юра",    U"толя", U"сережа", U"боря",   U"гена",  U"сеня",    U"степа",   U"леня"};
 // Men's names stressed on the ending -ья: instrumental in -ёй.
 constexpr std::array<std::u32string_view, 1> kStressedSoft = {U"илья"};
 // Women's names in -ь.
 constexpr std::array<std::u32string_view, 10> kWomenInSoftSign = {
-    U"любовь", U"нинель", U"адель", U"эсфирь", U"рахиль",
-    U"юдифь",  U"руфь",   U"ассоль", U"жизель", U"агарь"};
+    U"любовь", U"нинель", U"адель", U"эсфирь", U"рахиль", U"юдифь", U"руфь", U"ассоль", U"жизель", U"агарь"};
 
 // A name as the lists spell it: ё written as е.
 Word WithoutYo(Word w) {

@@ -40,8 +40,7 @@ std::optional<Declension> FirstDeclension(const Word& w) {
   const char32_t before = w[w.size() - 2];
   if (EndsWith(w, U"ия")) return Declension{CutEnd(w, 1), &kFirstIya};
   if (EndsWith(w, U"я")) return Declension{CutEnd(w, 1), &kFirstSoft};
-  if (!EndsWith(w, U"а") || IsVowel(before) || before == U'ь' || before == U'ъ')
-    return std::nullopt;
+  if (!EndsWith(w, U"а") || IsVowel(before) || before == U'ь' || before == U'ъ') return std::nullopt;
   const Endings* endings = IsVelar(before)     ? &kFirstVelar
                            : IsHushing(before) ? &kFirstHushing
                            : before == U'ц'    ? &kFirstTse

@@ -32,28 +32,28 @@ extern const Endings kHushingMasculine;  // Бабич, Кац: -а -у -а -е�
 extern const Endings kSoftMasculine;     // Андрей, Игорь: -я -ю -я -ем -е
 extern const Endings kMasculineIy;       // Юрий: -я -ю -я -ем -и
 // Nouns in -а/-я of either sex.
-extern const Endings kFirstHard;      // Анна: -ы -е -у -ой -е
-extern const Endings kFirstVelar;     // Ольга: -и -е -у -ой -е
-extern const Endings kFirstHushing;   // Олеша: -и -е -у -ей -е
-extern const Endings kFirstTse;       // Птица: -ы -е -у -ей -е
-extern const Endings kFirstSoft;      // Наталья: -и -е -ю -ей -е
+extern const Endings kFirstHard;          // Анна: -ы -е -у -ой -е
+extern const Endings kFirstVelar;         // Ольга: -и -е -у -ой -е
+extern const Endings kFirstHushing;       // Олеша: -и -е -у -ей -е
+extern const Endings kFirstTse;           // Птица: -ы -е -у -ей -е
+extern const Endings kFirstSoft;          // Наталья: -и -е -ю -ей -е
 extern const Endings kFirstSoftStressed;  // Илья: -и -е -ю -ёй -е
-extern const Endings kFirstIya;       // Мария: -и -и -ю -ей -и
+extern const Endings kFirstIya;           // Мария: -и -и -ю -ей -и
 // Feminine nouns in -ь.
 extern const Endings kThird;  // Любовь: -и -и -ь -ью -и
 // Possessive surnames.
 extern const Endings kPossessiveMasculine;  // Иванов: -а -у -а -ым -е
 extern const Endings kPossessiveFeminine;   // Иванова (stem Иванов): -ой -ой -у -ой -ой
 // Adjectival surnames.
-extern const Endings kAdjectiveHard;      // Толстой, Белый: -ого -ому -ого -ым -ом
-extern const Endings kAdjectiveVelar;     // Горький, Донской: -ого -ому -ого -им -ом
-extern const Endings kAdjectiveSoft;      // Синий, Хороший: -его -ему -его -им -ем
-extern const Endings kAdjectiveFeminine;  // Толстая: -ой -ой -ую -ой -ой
+extern const Endings kAdjectiveHard;   // Толстой, Белый: -ого -ому -ого -ым -ом
+extern const Endings kAdjectiveVelar;  // Горький, Донской: -ого -ому -ого -им -ом
+extern const Endings kAdjectiveSoft;   // Синий, Хороший: -его -ему -его -им -ем
+extern const Endings kAdjectiveFeminine;      // Толстая: -ой -ой -ую -ой -ой
 extern const Endings kAdjectiveFeminineSoft;  // Синяя: -ей -ей -юю -ей -ей
 
 bool IsVowel(char32_t c);
-bool IsVelar(char32_t c);    // г к х
-bool IsHushing(char32_t c);  // ж ш ч щ
+bool IsVelar(char32_t c);      // г к х
+bool IsHushing(char32_t c);    // ж ш ч щ
 bool IsConsonant(char32_t c);  // a Russian consonant letter other than й
 
 // The word without its last `count` letters.

@@ -14,8 +14,7 @@ namespace {
 constexpr std::array<std::u32string_view, 3> kSonOf = {U"оглы", U"улы", U"уулу"};
 constexpr std::array<std::u32string_view, 2> kDaughterOf = {U"кызы", U"гызы"};
 // Patronymics stressed on the ending (Кузьми́ч): instrumental in -ом.
-constexpr std::array<std::u32string_view, 4> kStressedIch = {U"ильич", U"кузьмич", U"лукич",
-                                                             U"фомич"};
+constexpr std::array<std::u32string_view, 4> kStressedIch = {U"ильич", U"кузьмич", U"лукич", U"фомич"};
 
 template <size_t N>
 bool HasWordOf(const std::array<std::u32string_view, N>& list, const Word& text) {
@@ -31,8 +30,7 @@ bool HasWordOf(const std::array<std::u32string_view, N>& list, const Word& text)
 
 std::optional<Declension> PatronymicRule(const Word& w) {
   if (EndsWith(w, U"ич") && w.size() > 3) {
-    const bool stressed = std::find(kStressedIch.begin(), kStressedIch.end(), w) !=
-                          kStressedIch.end();
+    const bool stressed = std::find(kStressedIch.begin(), kStressedIch.end(), w) != kStressedIch.end();
     return Declension{w, stressed ? &kHardMasculine : &kHushingMasculine};
   }
   if (EndsWith(w, U"на") && w.size() > 4) return FirstDeclension(w);

@@ -16,10 +16,8 @@ bool EndsWithAny(const Word& w, std::initializer_list<std::u32string_view> endin
   return false;
 }
 
-const std::initializer_list<std::u32string_view> kPossessiveMale = {U"ов", U"ев", U"ёв", U"ин",
-                                                                    U"ын"};
-const std::initializer_list<std::u32string_view> kPossessiveFemale = {U"ова", U"ева", U"ёва",
-                                                                      U"ина", U"ына"};
+const std::initializer_list<std::u32string_view> kPossessiveMale = {U"ов", U"ев", U"ёв", U"ин", U"ын"};
+const std::initializer_list<std::u32string_view> kPossessiveFemale = {U"ова", U"ева", U"ёва", U"ина", U"ына"};
 
 // Adjectival masculine surnames: Достоевский, Горький, Синий, Толстой,
 // Донской, Белый. Short words in -ой/-ий (Цой, Гурий) are nouns.
@@ -37,8 +35,7 @@ std::optional<Declension> AdjectiveMasculine(const Word& w) {
 
 std::optional<Declension> AdjectiveFeminine(const Word& w) {
   if (!EndsWithAny(w, {U"ая", U"яя"})) return std::nullopt;
-  return Declension{CutEnd(w, 2), EndsWith(w, U"яя") ? &kAdjectiveFeminineSoft
-                                                     : &kAdjectiveFeminine};
+  return Declension{CutEnd(w, 2), EndsWith(w, U"яя") ? &kAdjectiveFeminineSoft : &kAdjectiveFeminine};
 }
 
 // Foreign surnames stressed on their final -а or -я, which do not decline
@@ -74,9 +71,8 @@ size_t LastWordStart(std::string_view text) {
 std::string DeclineSurname(std::string_view surname, Sex sex, int gcase) {
   const std::string text = Trim(surname);
   const size_t last = LastWordStart(text);
-  return text.substr(0, last) +
-         DeclineWritten(std::string_view(text).substr(last), gcase,
-                        [sex](const Word& w) { return SurnameRule(w, sex); });
+  return text.substr(0, last) + DeclineWritten(std::string_view(text).substr(last), gcase,
+                                               [sex](const Word& w) { return SurnameRule(w, sex); });
 }
 
 Sex SexOfSurname(std::string_view surname) {

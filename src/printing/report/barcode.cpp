@@ -40,8 +40,8 @@ struct SymbolDeleter {
 
 }  // namespace
 
-std::vector<PageItem> RenderBarcode(const BarcodeObject& object, const std::string& data,
-                                    const RectMM& box, ITextMeasurer& measurer) {
+std::vector<PageItem> RenderBarcode(const BarcodeObject& object, const std::string& data, const RectMM& box,
+                                    ITextMeasurer& measurer) {
   std::vector<PageItem> items;
   if (data.empty() || box.width <= 0 || box.height <= 0) return items;
   const SymbologyRow& row = Row(object.type);
@@ -54,8 +54,7 @@ std::vector<PageItem> RenderBarcode(const BarcodeObject& object, const std::stri
       ZBarcode_Encode(symbol.get(), reinterpret_cast<const unsigned char*>(data.data()),
                       static_cast<int>(data.size())) >= ZINT_ERROR ||
       ZBarcode_Buffer_Vector(symbol.get(), 0) >= ZINT_ERROR || !symbol->vector)
-    throw Exception(std::string("Данные не подходят для штрихкода ") + row.name + ": " +
-                    symbol->errtxt);
+    throw Exception(std::string("Данные не подходят для штрихкода ") + row.name + ": " + symbol->errtxt);
 
   // The bounding box of the modules, quiet zones left out.
   float min_x = 1e30f, min_y = 1e30f, max_x = -1e30f, max_y = -1e30f;

@@ -16,7 +16,7 @@ namespace ks::report {
 
 // Throws ks::Exception with the encoder's reason when the symbology
 // refuses the data. Empty data draws nothing.
-std::vector<PageItem> RenderBarcode(const BarcodeObject& object, const std::string& data,
-                                    const RectMM& box, ITextMeasurer& measurer);
+std::vector<PageItem> RenderBarcode(const BarcodeObject& object, const std::string& data, const RectMM& box,
+                                    ITextMeasurer& measurer);
 
 }  // namespace ks::report

@@ -37,8 +37,7 @@ size_t MemoryDataset::RequireColumn(std::string_view name) const {
 }
 
 void MemoryDataset::Append(std::vector<Value> row) {
-  if (row.size() > columns_.size())
-    throw Exception("Строка длиннее списка полей набора данных");
+  if (row.size() > columns_.size()) throw Exception("Строка длиннее списка полей набора данных");
   row.resize(columns_.size());
   rows_.push_back(std::move(row));
 }

@@ -46,7 +46,10 @@ class MemoryDataset : public IReportDataset {
   void Set(size_t row, std::string_view column, Value value);
   // Removes every row and column.
   void Clear();
-  void ClearRows() { rows_.clear(); pos_ = 0; }
+  void ClearRows() {
+    rows_.clear();
+    pos_ = 0;
+  }
 
   void First() override { pos_ = 0; }
   void Next() override {

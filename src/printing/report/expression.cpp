@@ -38,7 +38,7 @@ enum class Tok { End, Number, String, Name, LParen, RParen, Comma, Op };
 
 struct Token {
   Tok type = Tok::End;
-  std::string text;   // names, operators, the string's value
+  std::string text;  // names, operators, the string's value
   Value number;
   size_t pos = 0;
   size_t end = 0;
@@ -47,9 +47,7 @@ struct Token {
 bool IsNameStart(unsigned char c) {
   return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_' || c >= 0x80;
 }
-bool IsNameChar(unsigned char c) {
-  return IsNameStart(c) || (c >= '0' && c <= '9') || c == '.' || c == '#';
-}
+bool IsNameChar(unsigned char c) { return IsNameStart(c) || (c >= '0' && c <= '9') || c == '.' || c == '#'; }
 bool IsDigit(unsigned char c) { return c >= '0' && c <= '9'; }
 
 class Lexer {
@@ -138,12 +136,17 @@ class Lexer {
       case '(': t.type = Tok::LParen; break;
       case ')': t.type = Tok::RParen; break;
       case ',': t.type = Tok::Comma; break;
-      case '+': case '-': case '*': case '/': case '=': case '<': case '>':
+      case '+':
+      case '-':
+      case '*':
+      case '/':
+      case '=':
+      case '<':
+      case '>':
         t.type = Tok::Op;
         t.text = std::string(1, c);
         break;
-      default:
-        throw ExpressionError("Недопустимый символ \"" + std::string(1, c) + "\"", pos_);
+      default: throw ExpressionError("Недопустимый символ \"" + std::string(1, c) + "\"", pos_);
     }
     ++pos_;
   }
@@ -156,9 +159,7 @@ class Lexer {
 
 using NodePtr = std::shared_ptr<ExprNode>;
 
-bool IsWord(const Token& t, std::string_view word) {
-  return t.type == Tok::Name && SameText(t.text, word);
-}
+bool IsWord(const Token& t, std::string_view word) { return t.type == Tok::Name && SameText(t.text, word); }
 
 struct AggregateName {
   const char* name;
@@ -188,9 +189,8 @@ class Parser {
 
   [[noreturn]] void Unexpected() {
     if (tok_.type == Tok::End) throw ExpressionError("Неожиданный конец выражения", tok_.pos);
-    throw ExpressionError(
-        "Неожиданное \"" + std::string(text_.substr(tok_.pos, tok_.end - tok_.pos)) + "\"",
-        tok_.pos);
+    throw ExpressionError("Неожиданное \"" + std::string(text_.substr(tok_.pos, tok_.end - tok_.pos)) + "\"",
+                          tok_.pos);
   }
 
   void Expect(Tok type) {
@@ -251,9 +251,9 @@ class Parser {
 
   NodePtr ParseComparison() {
     NodePtr left = ParseAdditive();
-    static constexpr std::pair<std::string_view, BinOp> kOps[] = {
-        {"=", BinOp::Eq}, {"<>", BinOp::Ne}, {"<", BinOp::Lt},
-        {">", BinOp::Gt}, {"<=", BinOp::Le}, {">=", BinOp::Ge}};
+    static constexpr std::pair<std::string_view, BinOp> kOps[] = {{"=", BinOp::Eq},  {"<>", BinOp::Ne},
+                                                                  {"<", BinOp::Lt},  {">", BinOp::Gt},
+                                                                  {"<=", BinOp::Le}, {">=", BinOp::Ge}};
     if (tok_.type == Tok::Op)
       for (const auto& [text, op] : kOps)
         if (tok_.text == text) {
@@ -370,8 +370,7 @@ class Parser {
     for (const auto& kid : call->kids) call->args.push_back(kid.get());
 
     if (call->upper == "IIF") {
-      if (call->kids.size() != 3)
-        throw ExpressionError("IIF требует трех аргументов", name.pos);
+      if (call->kids.size() != 3) throw ExpressionError("IIF требует трех аргументов", name.pos);
       call->kind = NodeKind::Iif;
       return call;
     }
@@ -528,11 +527,9 @@ Value Expression::EvaluateNode(const ExprNode& n, IEvalContext& context) {
     case NodeKind::Negate: return Negate(EvaluateNode(*n.kids[0], context));
     case NodeKind::Not: return Value(!EvaluateNode(*n.kids[0], context).AsBool());
     case NodeKind::And:
-      return Value(EvaluateNode(*n.kids[0], context).AsBool() &&
-                   EvaluateNode(*n.kids[1], context).AsBool());
+      return Value(EvaluateNode(*n.kids[0], context).AsBool() && EvaluateNode(*n.kids[1], context).AsBool());
     case NodeKind::Or:
-      return Value(EvaluateNode(*n.kids[0], context).AsBool() ||
-                   EvaluateNode(*n.kids[1], context).AsBool());
+      return Value(EvaluateNode(*n.kids[0], context).AsBool() || EvaluateNode(*n.kids[1], context).AsBool());
     case NodeKind::Binary: {
       const Value a = EvaluateNode(*n.kids[0], context);
       const Value b = EvaluateNode(*n.kids[1], context);

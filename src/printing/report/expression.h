@@ -37,8 +37,7 @@ class FunctionCall;
 // A syntax error, with the position (in bytes) where it was found.
 class ExpressionError : public Exception {
  public:
-  ExpressionError(const std::string& message, size_t position)
-      : Exception(message), position_(position) {}
+  ExpressionError(const std::string& message, size_t position) : Exception(message), position_(position) {}
   size_t position() const { return position_; }
 
  private:

@@ -50,9 +50,9 @@ MemoText MemoText::Parse(std::string_view text, const Expression::AggregateHook&
     try {
       memo.parts_.push_back(MemoPart{{}, Expression::Parse(text.substr(pos + 1, close - pos - 1), hook)});
     } catch (const ExpressionError& e) {
-      throw ExpressionError(std::string(e.what()) + " в выражении [" +
-                                std::string(text.substr(pos + 1, close - pos - 1)) + "]",
-                            pos + 1 + e.position());
+      throw ExpressionError(
+          std::string(e.what()) + " в выражении [" + std::string(text.substr(pos + 1, close - pos - 1)) + "]",
+          pos + 1 + e.position());
     }
     pos = close + 1;
   }

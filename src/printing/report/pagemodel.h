@@ -38,13 +38,7 @@ enum class HAlign { Left, Center, Right };
 enum class VAlign { Top, Center, Bottom };
 
 // Frame sides of a text box.
-enum FrameSide : uint8_t {
-  kFrameLeft = 1,
-  kFrameTop = 2,
-  kFrameRight = 4,
-  kFrameBottom = 8,
-  kFrameAll = 15
-};
+enum FrameSide : uint8_t { kFrameLeft = 1, kFrameTop = 2, kFrameRight = 4, kFrameBottom = 8, kFrameAll = 15 };
 
 struct Frame {
   uint8_t sides = 0;

@@ -10,9 +10,7 @@
 
 namespace ks::report {
 
-void DatasetMap::Add(std::string_view name, IReportDataset* dataset) {
-  map_[RuUpper(name)] = dataset;
-}
+void DatasetMap::Add(std::string_view name, IReportDataset* dataset) { map_[RuUpper(name)] = dataset; }
 
 IReportDataset* DatasetMap::FindUpper(const std::string& upper) const {
   auto it = map_.find(upper);
@@ -239,8 +237,7 @@ class Preparer : public IEvalContext {
     const Band& master = tpl_.bands[sec.master];
     IReportDataset* ds = in_.datasets.Find(master.dataset);
     if (!ds)
-      throw ReportError("Полоса \"" + master.name + "\": набор данных \"" + master.dataset +
-                        "\" не найден");
+      throw ReportError("Полоса \"" + master.name + "\": набор данных \"" + master.dataset + "\" не найден");
     const int groups = static_cast<int>(sec.group_headers.size());
     ResetAggregates(AggregateScope::Section, s, 0);
     ResetAggregates(AggregateScope::Group, s, 0);
@@ -316,8 +313,7 @@ class Preparer : public IEvalContext {
   std::vector<std::string> SnapshotFields(IReportDataset* ds) const {
     std::vector<std::string> fields;
     for (const FieldRef& ref : tpl_.field_refs)
-      if (in_.datasets.FindUpper(ref.dataset) == ds && ds->HasField(ref.field))
-        fields.push_back(ref.field);
+      if (in_.datasets.FindUpper(ref.dataset) == ds && ds->HasField(ref.field)) fields.push_back(ref.field);
     return fields;
   }
 
@@ -381,14 +377,11 @@ class Preparer : public IEvalContext {
   std::string EvaluateMemo(const MemoText& memo, const std::string& format) {
     std::string out;
     for (const MemoPart& part : memo.Parts())
-      out += part.expression.IsEmpty() ? part.literal
-                                       : FormatValue(part.expression.Evaluate(*this), format);
+      out += part.expression.IsEmpty() ? part.literal : FormatValue(part.expression.Evaluate(*this), format);
     return out;
   }
 
-  RectMM OnPage(const RectMM& box) const {
-    return {box.x + tpl_.page.left, box.y, box.width, box.height};
-  }
+  RectMM OnPage(const RectMM& box) const { return {box.x + tpl_.page.left, box.y, box.width, box.height}; }
 
   void LayoutObject(const TemplateObject& object, BandLayout& layout) {
     if (!IsVisible(BaseOf(object))) return;

@@ -5,8 +5,7 @@
 
 namespace ks::report {
 
-void FunctionRegistry::Register(std::string_view name, int min_args, int max_args,
-                                ReportFunction function) {
+void FunctionRegistry::Register(std::string_view name, int min_args, int max_args, ReportFunction function) {
   map_[RuUpper(name)] = Entry{std::string(name), min_args, max_args, std::move(function)};
 }
 

@@ -18,7 +18,7 @@ using ReportFunction = std::function<Value(FunctionCall& call)>;
 class FunctionRegistry {
  public:
   struct Entry {
-    std::string name;   // as registered
+    std::string name;  // as registered
     int min_args = 0;
     int max_args = 0;
     ReportFunction function;

@@ -114,10 +114,10 @@ struct Band {
   std::string name;
   double height = 0;
   std::vector<TemplateObject> objects;
-  std::string dataset;    // MasterData: the dataset's name
-  Expression condition;   // GroupHeader: a new group starts when it changes
-  bool repeat = false;    // Header: reprinted at the top of each new page
-  bool first_page = true; // PageHeader: printed on page 1 too
+  std::string dataset;            // MasterData: the dataset's name
+  Expression condition;           // GroupHeader: a new group starts when it changes
+  bool repeat = false;            // Header: reprinted at the top of each new page
+  bool first_page = true;         // PageHeader: printed on page 1 too
   bool uses_page_number = false;  // an object reads PAGE#
 };
 
@@ -135,9 +135,9 @@ struct AggregateSlot {
   AggregateKind kind = AggregateKind::Sum;
   std::shared_ptr<const ExprNode> argument;  // null for COUNT
   AggregateScope scope = AggregateScope::Report;
-  int section = -1;   // the section whose rows count; -1 for all
-  int group = -1;     // Group scope: the group's index in its section
-  std::string object; // the object holding the total, for messages
+  int section = -1;    // the section whose rows count; -1 for all
+  int group = -1;      // Group scope: the group's index in its section
+  std::string object;  // the object holding the total, for messages
 };
 
 // A field read as DATASET.FIELD somewhere in the template.

@@ -30,8 +30,8 @@ Value Copy(FunctionCall& call) {
   const int64_t start = std::max<int64_t>(call.Arg(1).AsInt(), 1);
   const int64_t count = call.Count() > 2 ? call.Arg(2).AsInt() : static_cast<int64_t>(s.size());
   if (count <= 0 || start > static_cast<int64_t>(s.size())) return Value("");
-  return Value(Utf8(std::u32string_view(s).substr(static_cast<size_t>(start - 1),
-                                                   static_cast<size_t>(count))));
+  return Value(
+      Utf8(std::u32string_view(s).substr(static_cast<size_t>(start - 1), static_cast<size_t>(count))));
 }
 
 Value Pos(FunctionCall& call) {
@@ -61,7 +61,8 @@ Value DateToStr(FunctionCall& call) {
 
 Value Round(FunctionCall& call) {
   const double x = call.Arg(0).AsFloat();
-  const int decimals = call.Count() > 1 ? static_cast<int>(std::clamp<int64_t>(call.Arg(1).AsInt(), 0, 15)) : 0;
+  const int decimals =
+      call.Count() > 1 ? static_cast<int>(std::clamp<int64_t>(call.Arg(1).AsInt(), 0, 15)) : 0;
   const double r = RoundHalfUp(x, decimals);
   if (decimals == 0 && std::fabs(r) < 9e18) return Value(static_cast<int64_t>(r));
   return Value(r);
@@ -77,9 +78,8 @@ Value PickNumber(FunctionCall& call, bool larger) {
 
 void RegisterStandardFunctions(FunctionRegistry& r) {
   r.Register("COPY", 2, 3, Copy);
-  r.Register("LENGTH", 1, 1, [](FunctionCall& c) {
-    return Value(static_cast<int64_t>(Chars(c.Arg(0).AsString()).size()));
-  });
+  r.Register("LENGTH", 1, 1,
+             [](FunctionCall& c) { return Value(static_cast<int64_t>(Chars(c.Arg(0).AsString()).size())); });
   r.Register("POS", 2, 2, Pos);
   r.Register("UPPERCASE", 1, 1, [](FunctionCall& c) { return Value(RuUpper(c.Arg(0).AsString())); });
   r.Register("LOWERCASE", 1, 1, [](FunctionCall& c) { return Value(RuLower(c.Arg(0).AsString())); });

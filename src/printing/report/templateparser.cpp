@@ -148,8 +148,7 @@ class TemplateReader {
   }
 
   template <typename E, size_t N>
-  E Choice(const pugi::xml_node& node, const char* attr, E def,
-           const std::pair<const char*, E> (&table)[N]) {
+  E Choice(const pugi::xml_node& node, const char* attr, E def, const std::pair<const char*, E> (&table)[N]) {
     pugi::xml_attribute a = node.attribute(attr);
     if (!a) return def;
     std::string allowed;
@@ -168,8 +167,8 @@ class TemplateReader {
     if (v.size() == 7 && v[0] == '#' &&
         v.find_first_not_of("0123456789abcdefABCDEF", 1) == std::string_view::npos)
       return 0xFF000000u | static_cast<uint32_t>(std::stoul(std::string(v.substr(1)), nullptr, 16));
-    Fail("атрибут " + std::string(attr) + ": цвет задается как #RRGGBB или none, а не \"" +
-         std::string(v) + "\"");
+    Fail("атрибут " + std::string(attr) + ": цвет задается как #RRGGBB или none, а не \"" + std::string(v) +
+         "\"");
   }
 
   // ---- page ----
@@ -187,16 +186,14 @@ class TemplateReader {
     }
     p.width = Number(node, "width", p.width, 10, kMaxLength);
     p.height = Number(node, "height", p.height, 10, kMaxLength);
-    static constexpr std::pair<const char*, bool> kOrientation[] = {{"portrait", false},
-                                                                    {"landscape", true}};
+    static constexpr std::pair<const char*, bool> kOrientation[] = {{"portrait", false}, {"landscape", true}};
     p.landscape = Choice(node, "orientation", false, kOrientation);
     if (p.landscape != (p.width > p.height)) std::swap(p.width, p.height);
     p.left = Length(node, "left", p.left);
     p.top = Length(node, "top", p.top);
     p.right = Length(node, "right", p.right);
     p.bottom = Length(node, "bottom", p.bottom);
-    if (p.left + p.right >= p.width || p.top + p.bottom >= p.height)
-      Fail("поля не оставляют места на листе");
+    if (p.left + p.right >= p.width || p.top + p.bottom >= p.height) Fail("поля не оставляют места на листе");
   }
 
   // ---- bands and sections ----
@@ -204,12 +201,15 @@ class TemplateReader {
   enum class Stage { None, BeforeMaster, AfterMaster };
 
   void ReadBand(const pugi::xml_node& node) {
-    static constexpr std::pair<const char*, BandType> kTypes[] = {
-        {"title", BandType::Title},           {"pageheader", BandType::PageHeader},
-        {"pagefooter", BandType::PageFooter}, {"header", BandType::Header},
-        {"groupheader", BandType::GroupHeader}, {"masterdata", BandType::MasterData},
-        {"groupfooter", BandType::GroupFooter}, {"footer", BandType::Footer},
-        {"summary", BandType::Summary}};
+    static constexpr std::pair<const char*, BandType> kTypes[] = {{"title", BandType::Title},
+                                                                  {"pageheader", BandType::PageHeader},
+                                                                  {"pagefooter", BandType::PageFooter},
+                                                                  {"header", BandType::Header},
+                                                                  {"groupheader", BandType::GroupHeader},
+                                                                  {"masterdata", BandType::MasterData},
+                                                                  {"groupfooter", BandType::GroupFooter},
+                                                                  {"footer", BandType::Footer},
+                                                                  {"summary", BandType::Summary}};
     if (!node.attribute("type")) Fail("у полосы нет атрибута type");
     Band band;
     band.type = Choice(node, "type", BandType::Title, kTypes);
@@ -222,9 +222,7 @@ class TemplateReader {
         band.dataset = node.attribute("dataset").value();
         if (band.dataset.empty()) Fail("у полосы данных нет атрибута dataset");
         break;
-      case BandType::GroupHeader:
-        CheckAttributes(node, {"type", "name", "height", "condition"});
-        break;
+      case BandType::GroupHeader: CheckAttributes(node, {"type", "name", "height", "condition"}); break;
       case BandType::Header:
         CheckAttributes(node, {"type", "name", "height", "repeat"});
         band.repeat = Bool(node, "repeat", false);
@@ -417,8 +415,7 @@ class TemplateReader {
   }
 
   void ReadBox(const pugi::xml_node& node, ObjectBase& o) {
-    o.box = {Coordinate(node, "x"), Coordinate(node, "y"), Length(node, "width"),
-             Length(node, "height")};
+    o.box = {Coordinate(node, "x"), Coordinate(node, "y"), Length(node, "width"), Length(node, "height")};
   }
 
   FontSpec ReadFont(const pugi::xml_node& node) {
@@ -437,8 +434,8 @@ class TemplateReader {
     pugi::xml_attribute a = node.attribute("frame");
     if (!a) return 0;
     static constexpr std::pair<const char*, uint8_t> kSides[] = {
-        {"none", 0}, {"all", kFrameAll}, {"left", kFrameLeft}, {"top", kFrameTop},
-        {"right", kFrameRight}, {"bottom", kFrameBottom}};
+        {"none", 0},        {"all", kFrameAll},     {"left", kFrameLeft},
+        {"top", kFrameTop}, {"right", kFrameRight}, {"bottom", kFrameBottom}};
     uint8_t sides = 0;
     std::string_view rest = a.value();
     while (!rest.empty()) {
@@ -478,10 +475,10 @@ class TemplateReader {
   }
 
   TemplateObject ReadText(const pugi::xml_node& node) {
-    CheckAttributes(node, {"name", "x", "y", "width", "height", "visible", "tag", "font", "size",
-                           "bold", "italic", "underline", "color", "align", "valign", "wrap",
-                           "stretch", "padding", "frame", "framewidth", "framecolor", "fill",
-                           "rotation", "format"});
+    CheckAttributes(
+        node, {"name",    "x",       "y",      "width",      "height",     "visible", "tag",      "font",
+               "size",    "bold",    "italic", "underline",  "color",      "align",   "valign",   "wrap",
+               "stretch", "padding", "frame",  "framewidth", "framecolor", "fill",    "rotation", "format"});
     TextObject t;
     ReadCommon(node, t);
     ReadBox(node, t);
@@ -516,16 +513,15 @@ class TemplateReader {
     l.y1 = Coordinate(node, "y1");
     l.x2 = Coordinate(node, "x2");
     l.y2 = Coordinate(node, "y2");
-    l.box = {std::min(l.x1, l.x2), std::min(l.y1, l.y2), std::fabs(l.x2 - l.x1),
-             std::fabs(l.y2 - l.y1)};
+    l.box = {std::min(l.x1, l.x2), std::min(l.y1, l.y2), std::fabs(l.x2 - l.x1), std::fabs(l.y2 - l.y1)};
     l.width = Number(node, "width", l.width, 0, 50);
     l.color = ColorAttr(node, "color", kBlack);
     return l;
   }
 
   TemplateObject ReadRect(const pugi::xml_node& node) {
-    CheckAttributes(node, {"name", "x", "y", "width", "height", "linewidth", "color", "fill",
-                           "visible", "tag"});
+    CheckAttributes(node,
+                    {"name", "x", "y", "width", "height", "linewidth", "color", "fill", "visible", "tag"});
     RectObject r;
     ReadCommon(node, r);
     ReadBox(node, r);
@@ -549,11 +545,12 @@ class TemplateReader {
   }
 
   TemplateObject ReadBarcode(const pugi::xml_node& node) {
-    CheckAttributes(node, {"name", "x", "y", "width", "height", "type", "showtext", "font", "size",
-                           "bold", "italic", "underline", "color", "visible", "tag"});
-    static constexpr std::pair<const char*, BarcodeType> kTypes[] = {
-        {"ean13", BarcodeType::Ean13}, {"code128", BarcodeType::Code128},
-        {"qr", BarcodeType::Qr}, {"pdf417", BarcodeType::Pdf417}};
+    CheckAttributes(node, {"name", "x", "y", "width", "height", "type", "showtext", "font", "size", "bold",
+                           "italic", "underline", "color", "visible", "tag"});
+    static constexpr std::pair<const char*, BarcodeType> kTypes[] = {{"ean13", BarcodeType::Ean13},
+                                                                     {"code128", BarcodeType::Code128},
+                                                                     {"qr", BarcodeType::Qr},
+                                                                     {"pdf417", BarcodeType::Pdf417}};
     BarcodeObject b;
     ReadCommon(node, b);
     ReadBox(node, b);
@@ -596,12 +593,11 @@ bool LooksLikeText(std::string_view bytes) {
 }  // namespace
 
 ReportTemplate ParseReportTemplate(std::string_view bytes, const std::string& file) {
-  if (bytes.size() > kMaxTemplateSize)
-    throw TemplateError("Шаблон отчета \"" + file + "\" слишком велик");
+  if (bytes.size() > kMaxTemplateSize) throw TemplateError("Шаблон отчета \"" + file + "\" слишком велик");
   if (!LooksLikeText(bytes)) NotOurs(file);
   pugi::xml_document doc;
-  const pugi::xml_parse_result parsed = doc.load_buffer(
-      bytes.data(), bytes.size(), pugi::parse_default, pugi::encoding_utf8);
+  const pugi::xml_parse_result parsed =
+      doc.load_buffer(bytes.data(), bytes.size(), pugi::parse_default, pugi::encoding_utf8);
   if (!parsed) {
     if (!doc.child("report") && bytes.find("<report") == std::string_view::npos) NotOurs(file);
     const std::string_view before = bytes.substr(0, static_cast<size_t>(parsed.offset));
@@ -634,9 +630,8 @@ const ObjectBase& BaseOf(const TemplateObject& object) {
 }
 
 const char* BandTypeName(BandType type) {
-  static constexpr const char* kNames[] = {"Title",       "PageHeader", "PageFooter",
-                                           "Header",      "GroupHeader", "MasterData",
-                                           "GroupFooter", "Footer",      "Summary"};
+  static constexpr const char* kNames[] = {"Title",      "PageHeader",  "PageFooter", "Header", "GroupHeader",
+                                           "MasterData", "GroupFooter", "Footer",     "Summary"};
   return kNames[static_cast<int>(type)];
 }
 

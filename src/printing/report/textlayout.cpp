@@ -34,8 +34,7 @@ std::vector<Segment> Segments(std::string_view paragraph) {
 
 class ParagraphWrapper {
  public:
-  ParagraphWrapper(const FontSpec& font, double width, ITextMeasurer& measurer,
-                   std::vector<std::string>& out)
+  ParagraphWrapper(const FontSpec& font, double width, ITextMeasurer& measurer, std::vector<std::string>& out)
       : font_(font), width_(width), measurer_(measurer), out_(out) {}
 
   void Wrap(std::string_view paragraph) {
@@ -90,8 +89,8 @@ class ParagraphWrapper {
 
 }  // namespace
 
-std::vector<std::string> WrapLines(std::string_view text, const FontSpec& font, double width,
-                                   bool wrap, ITextMeasurer& measurer) {
+std::vector<std::string> WrapLines(std::string_view text, const FontSpec& font, double width, bool wrap,
+                                   ITextMeasurer& measurer) {
   std::vector<std::string> lines;
   ParagraphWrapper wrapper(font, width, measurer, lines);
   size_t start = 0;
@@ -110,8 +109,8 @@ std::vector<std::string> WrapLines(std::string_view text, const FontSpec& font, 
   return lines;
 }
 
-TextLayout LayoutText(std::string_view text, const TextBoxStyle& style, double width,
-                      double height, bool clip, ITextMeasurer& measurer) {
+TextLayout LayoutText(std::string_view text, const TextBoxStyle& style, double width, double height,
+                      bool clip, ITextMeasurer& measurer) {
   TextLayout layout;
   const double pad = style.padding;
   const double inner_width = std::max(0.0, width - 2 * pad);

@@ -30,11 +30,11 @@ struct TextLayout {
 // Lays `text` out in a frame `width` x `height` mm. With `clip`, lines
 // whose top falls below the frame are dropped; otherwise all are kept
 // (a growing box) and vertical alignment is not applied.
-TextLayout LayoutText(std::string_view text, const TextBoxStyle& style, double width,
-                      double height, bool clip, ITextMeasurer& measurer);
+TextLayout LayoutText(std::string_view text, const TextBoxStyle& style, double width, double height,
+                      bool clip, ITextMeasurer& measurer);
 
 // The lines of a text wrapped to `width` mm (no positions).
-std::vector<std::string> WrapLines(std::string_view text, const FontSpec& font, double width,
-                                   bool wrap, ITextMeasurer& measurer);
+std::vector<std::string> WrapLines(std::string_view text, const FontSpec& font, double width, bool wrap,
+                                   ITextMeasurer& measurer);
 
 }  // namespace ks::report

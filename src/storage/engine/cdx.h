@@ -84,7 +84,7 @@ struct CdxTagDesc {
   bool unique = false;
   bool descending = false;
   KeyKind kind = KeyKind::Character;
-  int key_length = 0;      // 1..240 for Character, 8 for Numeric
+  int key_length = 0;  // 1..240 for Character, 8 for Numeric
 };
 
 // What the directory header says about the index as a whole.
@@ -115,8 +115,7 @@ class CdxTag;
 class CdxIndex {
  public:
   // Writes a new, empty index holding these tags over the file's content.
-  static std::unique_ptr<CdxIndex> Create(std::shared_ptr<File> file,
-                                          const std::vector<CdxTagDesc>& tags);
+  static std::unique_ptr<CdxIndex> Create(std::shared_ptr<File> file, const std::vector<CdxTagDesc>& tags);
   // Opens an existing index; throws CdxForeign or CdxDamaged.
   static std::unique_ptr<CdxIndex> Open(std::shared_ptr<File> file);
   virtual ~CdxIndex() = default;

@@ -27,7 +27,9 @@ void Prepare(Entries& entries, int key_length, uint8_t filler, bool unique) {
   };
   if (!std::is_sorted(entries.begin(), entries.end(), byte_less))
     std::sort(entries.begin(), entries.end(), byte_less);
-  auto same = [&](const auto& a, const auto& b) { return a.first == b.first && (unique || a.second == b.second); };
+  auto same = [&](const auto& a, const auto& b) {
+    return a.first == b.first && (unique || a.second == b.second);
+  };
   entries.erase(std::unique(entries.begin(), entries.end(), same), entries.end());
 }
 
@@ -43,7 +45,8 @@ std::vector<std::shared_ptr<Node>> PackLeaves(const Entries& entries, int key_le
     Node* leaf = leaves.back().get();
     const uint32_t m = std::max(max_recno, recno);
     const int n = leaf->count() + 1;
-    if (leaf->count() > 0 && n * LeafLayoutFor(key_length, m).entry_bytes + key_bytes + stored > kLeafDataSize) {
+    if (leaf->count() > 0 &&
+        n * LeafLayoutFor(key_length, m).entry_bytes + key_bytes + stored > kLeafDataSize) {
       leaves.push_back(NewNode(kAttrLeaf, key_length, filler));
       leaf = leaves.back().get();
       max_recno = 0;
@@ -60,8 +63,8 @@ std::vector<std::shared_ptr<Node>> PackLeaves(const Entries& entries, int key_le
   return leaves;
 }
 
-std::vector<std::shared_ptr<Node>> PackInterior(const std::vector<std::shared_ptr<Node>>& below, int key_length,
-                                                uint8_t filler) {
+std::vector<std::shared_ptr<Node>> PackInterior(const std::vector<std::shared_ptr<Node>>& below,
+                                                int key_length, uint8_t filler) {
   const size_t cap = size_t(InteriorCapacity(key_length));
   std::vector<std::shared_ptr<Node>> level;
   for (size_t i = 0; i < below.size(); i += cap) {

@@ -108,7 +108,7 @@ struct Node {
   uint32_t right = kNoPage;
   int key_length = 0;
   uint8_t filler = ' ';
-  std::vector<uint8_t> keys;       // count * key_length bytes
+  std::vector<uint8_t> keys;  // count * key_length bytes
   std::vector<uint32_t> recnos;
   std::vector<uint32_t> children;  // interior pages only
 
@@ -157,8 +157,8 @@ class LeafSizer {
 
  private:
   const Node& node_;
-  std::vector<int> full_;         // key bytes when first on a page
-  std::vector<int> stored_sum_;   // prefix sums of key bytes after the previous key
+  std::vector<int> full_;        // key bytes when first on a page
+  std::vector<int> stored_sum_;  // prefix sums of key bytes after the previous key
   std::vector<uint32_t> max_prefix_, max_suffix_;
 };
 
@@ -191,9 +191,9 @@ struct Header {
   uint8_t options = 0;
   bool descending = false;
   bool stamped = false;
-  char kind = 'C';            // 'C' or 'N'
-  std::string expression;     // CP1251 bytes
-  std::string filter;         // CP1251 bytes
+  char kind = 'C';         // 'C' or 'N'
+  std::string expression;  // CP1251 bytes
+  std::string filter;      // CP1251 bytes
 };
 void EncodeHeader(const Header& header, uint8_t* out);  // 1024 bytes
 // Returns an empty string when the header is sound, else what is wrong.

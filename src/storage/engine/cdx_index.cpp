@@ -11,8 +11,8 @@
 #include "base/codepage.h"
 #include "base/rucase.h"
 #include "storage/engine/cdx_cache.h"
-#include "storage/engine/codes.h"
 #include "storage/engine/cdx_store.h"
+#include "storage/engine/codes.h"
 
 namespace ks::engine {
 namespace cdx {
@@ -44,23 +44,27 @@ Store::Layout Store::ReadLayout() {
   const size_t got = file_->ReadAt(0, buffer, sizeof buffer);
   if (got < sizeof buffer || std::memcmp(buffer + kStampOffset, kStamp, sizeof kStamp) != 0)
     throw CdxForeign("Файл индекса " + path_ + " создан другой программой", kErrNotFound);
-  if (std::string why = DecodeHeader(buffer, true, layout.directory); !why.empty()) Damaged("каталог тегов: " + why);
+  if (std::string why = DecodeHeader(buffer, true, layout.directory); !why.empty())
+    Damaged("каталог тегов: " + why);
 
   TagImpl directory(*this, 0, CdxTagDesc{}, layout.directory);
   std::set<std::string> names;
   std::set<uint32_t> offsets;
   for (auto& [key, offset] : directory.ListAll()) {
     std::string name = key.substr(0, key.find_last_not_of(' ') + 1);
-    if (name.empty() || offset % kPageSize != 0 || offset < kHeaderSize) Damaged("каталог тегов: неверная запись");
+    if (name.empty() || offset % kPageSize != 0 || offset < kHeaderSize)
+      Damaged("каталог тегов: неверная запись");
     if (!names.insert(name).second || !offsets.insert(offset).second)
       Damaged("каталог тегов: тег " + Cp1251ToUtf8(name) + " повторяется");
-    if (file_->ReadAt(offset, buffer, sizeof buffer) != sizeof buffer) Damaged("заголовок тега за концом файла");
+    if (file_->ReadAt(offset, buffer, sizeof buffer) != sizeof buffer)
+      Damaged("заголовок тега за концом файла");
     Layout::Tag tag{std::move(name), offset, {}};
     if (std::string why = DecodeHeader(buffer, false, tag.header); !why.empty())
       Damaged("тег " + Cp1251ToUtf8(tag.name) + ": " + why);
     layout.tags.push_back(std::move(tag));
   }
-  std::sort(layout.tags.begin(), layout.tags.end(), [](const auto& a, const auto& b) { return a.offset < b.offset; });
+  std::sort(layout.tags.begin(), layout.tags.end(),
+            [](const auto& a, const auto& b) { return a.offset < b.offset; });
   return layout;
 }
 
@@ -127,7 +131,8 @@ void Store::Create(const std::vector<CdxTagDesc>& descs) {
     };
     Prepared p;
     p.name = Utf8ToCp1251(RuUpper(desc.name));
-    if (p.name.empty() || p.name.size() > size_t(kDirectoryKeyLength)) bad("имя длиннее 10 символов или пустое");
+    if (p.name.empty() || p.name.size() > size_t(kDirectoryKeyLength))
+      bad("имя длиннее 10 символов или пустое");
     if (std::any_of(p.name.begin(), p.name.end(), [](char c) { return uint8_t(c) <= ' '; }))
       bad("недопустимый символ в имени");
     for (const auto& other : prepared)
@@ -136,13 +141,16 @@ void Store::Create(const std::vector<CdxTagDesc>& descs) {
     h.expression = Utf8ToCp1251(desc.expression);
     h.filter = Utf8ToCp1251(desc.filter);
     if (h.expression.empty() || h.expression.find('\0') != std::string::npos ||
-        h.filter.find('\0') != std::string::npos || h.expression.size() + h.filter.size() + 2 > size_t(kPoolSize))
+        h.filter.find('\0') != std::string::npos ||
+        h.expression.size() + h.filter.size() + 2 > size_t(kPoolSize))
       bad("неверное выражение");
     h.kind = desc.kind == KeyKind::Numeric ? 'N' : 'C';
     h.key_length = desc.key_length;
-    if (desc.kind == KeyKind::Numeric ? desc.key_length != 8 : (desc.key_length < 1 || desc.key_length > kMaxKeyLength))
+    if (desc.kind == KeyKind::Numeric ? desc.key_length != 8
+                                      : (desc.key_length < 1 || desc.key_length > kMaxKeyLength))
       bad("неверная длина ключа");
-    h.options = uint8_t(kOptCompact | kOptCompound | (desc.unique ? kOptUnique : 0) | (h.filter.empty() ? 0 : kOptFilter));
+    h.options = uint8_t(kOptCompact | kOptCompound | (desc.unique ? kOptUnique : 0) |
+                        (h.filter.empty() ? 0 : kOptFilter));
     h.descending = desc.descending;
     prepared.push_back(std::move(p));
   }
@@ -150,7 +158,8 @@ void Store::Create(const std::vector<CdxTagDesc>& descs) {
   // A counter that differs from anything a program holding the old file saw.
   uint32_t counter;
   uint8_t old[kHeaderSize];
-  if (file_->ReadAt(0, old, sizeof old) == sizeof old && std::memcmp(old + kStampOffset, kStamp, sizeof kStamp) == 0)
+  if (file_->ReadAt(0, old, sizeof old) == sizeof old &&
+      std::memcmp(old + kStampOffset, kStamp, sizeof kStamp) == 0)
     counter = Get32(old + kCounterOffset) + 1;
   else
     counter = std::random_device{}();
@@ -304,8 +313,7 @@ void Store::EndWrite() {
   if (dirty_) Put32(header, ++seen_counter_);
   dirty_ = false;
   const bool keep_mark = torn_;
-  if (state_set_ || !keep_mark)
-    EncodeState(header + (kStateOffset - kCounterOffset), keep_mark);
+  if (state_set_ || !keep_mark) EncodeState(header + (kStateOffset - kCounterOffset), keep_mark);
   file_->WriteAt(kCounterOffset, header, sizeof header);
   marked_ = keep_mark;
 }
@@ -387,7 +395,8 @@ void Store::WriteMany(const std::vector<std::shared_ptr<Node>>& nodes) {
   for (size_t i = 0; i <= nodes.size(); ++i) {
     if (i < nodes.size() && (i == start || nodes[i]->offset == nodes[i - 1]->offset + kPageSize)) {
       run.resize((i - start + 1) * kPageSize);
-      if (!EncodePage(*nodes[i], run.data() + (i - start) * kPageSize)) throw std::logic_error("cdx: page does not fit");
+      if (!EncodePage(*nodes[i], run.data() + (i - start) * kPageSize))
+        throw std::logic_error("cdx: page does not fit");
       continue;
     }
     if (!run.empty()) WriteBytes(nodes[start]->offset, run.data(), run.size());
@@ -441,8 +450,7 @@ void Store::FlushPending() {
   if (pending_.empty()) return;
   flushed_ = true;
   // A directory header rewritten in the section keeps the mark on.
-  if (auto it = pending_.find(0); it != pending_.end() && marked_)
-    it->second[kStateOffset] |= kStateInChange;
+  if (auto it = pending_.find(0); it != pending_.end() && marked_) it->second[kStateOffset] |= kStateInChange;
   std::vector<uint8_t> run;
   uint32_t start = 0;
   for (auto it = pending_.begin(); it != pending_.end(); ++it) {
@@ -478,14 +486,13 @@ void Store::ReadBytes(uint32_t offset, void* data, size_t n) {
   if (ReadThrough(offset, data, n) != n) Damaged("за концом файла");
 }
 
-uint64_t Store::PageLimit() const {
-  return std::max<uint64_t>(file_->Size(), alloc_end_) / kPageSize + 1;
-}
+uint64_t Store::PageLimit() const { return std::max<uint64_t>(file_->Size(), alloc_end_) / kPageSize + 1; }
 
 void Store::Forget(uint32_t offset) { PageCache::Instance().Erase(owner_, offset); }
 
 uint32_t Store::AllocateAtEnd(uint32_t bytes) {
-  if (alloc_end_ == 0) alloc_end_ = std::max<uint64_t>((file_->Size() + kPageSize - 1) / kPageSize * kPageSize, kHeaderSize);
+  if (alloc_end_ == 0)
+    alloc_end_ = std::max<uint64_t>((file_->Size() + kPageSize - 1) / kPageSize * kPageSize, kHeaderSize);
   const uint64_t offset = alloc_end_;
   if (offset + bytes >= kNoPage - kPageSize)
     throw EcbException("Файл индекса " + path_ + " превысил допустимый размер", kErrFailed);
@@ -533,7 +540,9 @@ class IndexImpl final : public CdxIndex {
     return nullptr;
   }
   int TagCount() const override { return int(store_->tags().size()); }
-  CdxTag* TagAt(int i) override { return i >= 0 && i < TagCount() ? store_->tags()[size_t(i)].get() : nullptr; }
+  CdxTag* TagAt(int i) override {
+    return i >= 0 && i < TagCount() ? store_->tags()[size_t(i)].get() : nullptr;
+  }
 
   void BeginRead() override { store_->Sync(); }
   bool BeginCachedRead(const std::function<void()>& lock) override { return store_->BeginCachedRead(lock); }

@@ -183,7 +183,9 @@ class TagImpl final : public CdxTag {
   Cursor Rightmost();
   bool StepRight(Cursor& c);
   bool StepLeft(Cursor& c);
-  bool StepLogical(Cursor& c, bool forward) { return forward != desc_.descending ? StepRight(c) : StepLeft(c); }
+  bool StepLogical(Cursor& c, bool forward) {
+    return forward != desc_.descending ? StepRight(c) : StepLeft(c);
+  }
   Cursor Resolve(const CdxPosition& pos, bool& exact);
   bool Fill(const Cursor& c, CdxPosition& pos);
   bool Move(CdxPosition& pos, bool forward);

@@ -136,8 +136,8 @@ bool TagImpl::StepLeft(Cursor& c) {
     std::shared_ptr<Node> n = Page(next);
     if (!n->leaf()) store_.Damaged("соседняя страница не является листом");
     if (n->count() > 0) {
-      if (have_prev && CompareEntry(n->last_key(), n->last_recno(), from->key(c.slot), from->recnos[size_t(c.slot)],
-                                    key_length_) >= 0)
+      if (have_prev && CompareEntry(n->last_key(), n->last_recno(), from->key(c.slot),
+                                    from->recnos[size_t(c.slot)], key_length_) >= 0)
         store_.Damaged("нарушен порядок ключей");
       c.slot = n->count() - 1;
       c.leaf = std::move(n);
@@ -163,8 +163,10 @@ Cursor TagImpl::Resolve(const CdxPosition& pos, bool& exact) {
       return Cursor{std::move(n), pos.slot};
     }
   }
-  Cursor c = LowerBound([&](const uint8_t* k, uint32_t r) { return CompareEntry(k, r, key, pos.recno, key_length_) < 0; });
-  exact = c && CompareEntry(c.leaf->key(c.slot), c.leaf->recnos[size_t(c.slot)], key, pos.recno, key_length_) == 0;
+  Cursor c = LowerBound(
+      [&](const uint8_t* k, uint32_t r) { return CompareEntry(k, r, key, pos.recno, key_length_) < 0; });
+  exact = c &&
+          CompareEntry(c.leaf->key(c.slot), c.leaf->recnos[size_t(c.slot)], key, pos.recno, key_length_) == 0;
   return c;
 }
 
@@ -208,8 +210,8 @@ bool TagImpl::Move(CdxPosition& pos, bool forward) {
   // does not move past the position would let a walk run forever.
   if (c) {
     uint8_t buffer[kMaxKeyLength];
-    const int order = CompareEntry(c.leaf->key(c.slot), c.leaf->recnos[size_t(c.slot)], Normalize(pos.key, buffer),
-                                   pos.recno, key_length_);
+    const int order = CompareEntry(c.leaf->key(c.slot), c.leaf->recnos[size_t(c.slot)],
+                                   Normalize(pos.key, buffer), pos.recno, key_length_);
     if (forward != desc_.descending ? order <= 0 : order >= 0) store_.Damaged("нарушен порядок ключей");
   }
   return Fill(c, pos);
@@ -251,14 +253,16 @@ bool TagImpl::Find(std::string_view key_in, uint32_t recno, CdxPosition& pos) {
 }
 
 bool TagImpl::KeyPresent(const uint8_t* key) {
-  Cursor c = LowerBound([&](const uint8_t* k, uint32_t) { return std::memcmp(k, key, size_t(key_length_)) < 0; });
+  Cursor c =
+      LowerBound([&](const uint8_t* k, uint32_t) { return std::memcmp(k, key, size_t(key_length_)) < 0; });
   return c && std::memcmp(c.leaf->key(c.slot), key, size_t(key_length_)) == 0;
 }
 
 bool TagImpl::KeyTakenByOther(std::string_view key_in, uint32_t recno) {
   uint8_t buffer[kMaxKeyLength];
   const uint8_t* key = Normalize(key_in, buffer);
-  Cursor c = LowerBound([&](const uint8_t* k, uint32_t) { return std::memcmp(k, key, size_t(key_length_)) < 0; });
+  Cursor c =
+      LowerBound([&](const uint8_t* k, uint32_t) { return std::memcmp(k, key, size_t(key_length_)) < 0; });
   // Entries of one key follow each other by record number: at most two to look at.
   for (int i = 0; c && i < 2; ++i) {
     if (std::memcmp(c.leaf->key(c.slot), key, size_t(key_length_)) != 0) return false;
@@ -319,7 +323,8 @@ bool TagImpl::Insert(std::string_view key_in, uint32_t recno) {
     const int level = path.depth - 1;
     Node& leaf = *path.nodes[size_t(level)];
     const int slot = path.index[size_t(level)];
-    if (slot < leaf.count() && CompareEntry(leaf.key(slot), leaf.recnos[size_t(slot)], key, recno, key_length_) == 0)
+    if (slot < leaf.count() &&
+        CompareEntry(leaf.key(slot), leaf.recnos[size_t(slot)], key, recno, key_length_) == 0)
       return false;
     leaf.Insert(slot, key, recno, 0);
     const bool append = slot == leaf.count() - 1 && leaf.right == kNoPage;
@@ -345,7 +350,8 @@ void TagImpl::Settle(Path& path, int level, bool append) {
   }
   Node& parent = *path.nodes[size_t(level) - 1];
   const int idx = path.index[size_t(level) - 1];
-  if (idx >= parent.count() || parent.children[size_t(idx)] != node->offset) store_.Damaged("нарушена ссылка на страницу");
+  if (idx >= parent.count() || parent.children[size_t(idx)] != node->offset)
+    store_.Damaged("нарушена ссылка на страницу");
   parent.SetEntry(idx, node->last_key(), node->last_recno());
   for (size_t k = 1; k < pieces.size(); ++k)
     parent.Insert(idx + int(k), pieces[k]->last_key(), pieces[k]->last_recno(), pieces[k]->offset);
@@ -361,7 +367,8 @@ bool TagImpl::ShiftToNeighbour(Path& path, int level) {
   const std::shared_ptr<Node> node = path.nodes[size_t(level)];
   const std::shared_ptr<Node>& parent = path.nodes[size_t(level) - 1];
   const int idx = path.index[size_t(level) - 1];
-  if (idx >= parent->count() || parent->children[size_t(idx)] != node->offset) store_.Damaged("нарушена ссылка на страницу");
+  if (idx >= parent->count() || parent->children[size_t(idx)] != node->offset)
+    store_.Damaged("нарушена ссылка на страницу");
   const int cap = InteriorCapacity(key_length_);
   const int extra = node->count() - cap;
   if (idx > 0) {
@@ -489,7 +496,8 @@ bool TagImpl::Remove(std::string_view key_in, uint32_t recno) {
     const int level = path.depth - 1;
     Node& leaf = *path.nodes[size_t(level)];
     const int slot = path.index[size_t(level)];
-    if (slot >= leaf.count() || CompareEntry(leaf.key(slot), leaf.recnos[size_t(slot)], key, recno, key_length_) != 0)
+    if (slot >= leaf.count() ||
+        CompareEntry(leaf.key(slot), leaf.recnos[size_t(slot)], key, recno, key_length_) != 0)
       return false;
     leaf.Erase(slot);
     Rebalance(path, level);
@@ -522,7 +530,8 @@ void TagImpl::Rebalance(Path& path, int level) {
   }
   Node& parent = *path.nodes[size_t(level) - 1];
   const int idx = path.index[size_t(level) - 1];
-  if (idx >= parent.count() || parent.children[size_t(idx)] != node->offset) store_.Damaged("нарушена ссылка на страницу");
+  if (idx >= parent.count() || parent.children[size_t(idx)] != node->offset)
+    store_.Damaged("нарушена ссылка на страницу");
 
   if (node->count() == 0) {
     Unlink(*node);
@@ -680,31 +689,36 @@ std::vector<std::pair<std::string, uint32_t>> TagImpl::CheckAndList() {
     Frame f = std::move(stack.back());
     stack.pop_back();
     if (f.depth >= kMaxDepth) store_.Damaged("слишком глубокое дерево");
-    if (!seen.insert(f.offset).second) store_.Damaged("страница " + std::to_string(f.offset) + " встречается дважды");
+    if (!seen.insert(f.offset).second)
+      store_.Damaged("страница " + std::to_string(f.offset) + " встречается дважды");
     std::shared_ptr<Node> node = Page(f.offset);
-    if (node->root() != (f.depth == 0)) store_.Damaged("неверный признак корня на странице " + std::to_string(f.offset));
+    if (node->root() != (f.depth == 0))
+      store_.Damaged("неверный признак корня на странице " + std::to_string(f.offset));
     if (node->count() == 0 && (f.depth > 0 || !node->leaf()))
       store_.Damaged("пустая страница " + std::to_string(f.offset));
     for (int i = 1; i < node->count(); ++i)
       if (CompareEntry(node->key(i - 1), node->recnos[size_t(i) - 1], node->key(i), node->recnos[size_t(i)],
                        key_length_) >= 0)
         store_.Damaged("нарушен порядок ключей на странице " + std::to_string(f.offset));
-    if (f.expect_key && CompareEntry(node->last_key(), node->last_recno(), f.expect_key, f.expect_recno,
-                                     key_length_) != 0)
-      store_.Damaged("ключ внутренней страницы не равен последнему ключу страницы " + std::to_string(f.offset));
+    if (f.expect_key &&
+        CompareEntry(node->last_key(), node->last_recno(), f.expect_key, f.expect_recno, key_length_) != 0)
+      store_.Damaged("ключ внутренней страницы не равен последнему ключу страницы " +
+                     std::to_string(f.offset));
     if (levels.size() <= size_t(f.depth)) levels.resize(size_t(f.depth) + 1);
     levels[size_t(f.depth)].push_back(f.offset);
     if (node->leaf()) {
       if (leaf_depth < 0) leaf_depth = f.depth;
       if (leaf_depth != f.depth) store_.Damaged("листья на разной глубине");
       for (int i = 0; i < node->count(); ++i) {
-        if (last_key && CompareEntry(last_key, last_recno, node->key(i), node->recnos[size_t(i)], key_length_) >= 0)
+        if (last_key &&
+            CompareEntry(last_key, last_recno, node->key(i), node->recnos[size_t(i)], key_length_) >= 0)
           store_.Damaged("нарушен порядок ключей на странице " + std::to_string(f.offset));
         if (desc_.unique && last_key && std::memcmp(last_key, node->key(i), size_t(key_length_)) == 0)
           store_.Damaged("повтор ключа в уникальном теге");
         last_key = node->key(i);
         last_recno = node->recnos[size_t(i)];
-        out.emplace_back(std::string(reinterpret_cast<const char*>(last_key), size_t(key_length_)), last_recno);
+        out.emplace_back(std::string(reinterpret_cast<const char*>(last_key), size_t(key_length_)),
+                         last_recno);
       }
       if (node->count() > 0) held.push_back(node);
       continue;
@@ -731,7 +745,8 @@ std::vector<std::pair<std::string, uint32_t>> TagImpl::CheckAndList() {
     seen.insert(offset);
     uint8_t head[12];
     store_.ReadBytes(offset, head, sizeof head);
-    if (std::memcmp(head + 4, kFreeMark, sizeof kFreeMark) != 0) store_.Damaged("нарушен список свободных страниц");
+    if (std::memcmp(head + 4, kFreeMark, sizeof kFreeMark) != 0)
+      store_.Damaged("нарушен список свободных страниц");
     offset = Get32(head);
   }
   return out;

@@ -32,8 +32,8 @@ void PutDate(uint8_t* p, const DbfDate& date) {
 
 void StampDate(uint8_t* p) {
   const YMD d = DecodeDate(Today());
-  PutDate(p, {static_cast<uint8_t>(d.year - 1900), static_cast<uint8_t>(d.month),
-             static_cast<uint8_t>(d.day)});
+  PutDate(p,
+          {static_cast<uint8_t>(d.year - 1900), static_cast<uint8_t>(d.month), static_cast<uint8_t>(d.day)});
 }
 
 }  // namespace
@@ -42,9 +42,7 @@ DbfFile::DbfFile(std::shared_ptr<File> file) : file_(std::move(file)) { ReadHead
 
 void DbfFile::ReadHeader() {
   const std::string damaged = "Ошибка чтения файла " + file_->path().string();
-  auto refuse = [&damaged](const std::string& cause) {
-    throw ECBReadFile(damaged + ": " + cause, kErrRead);
-  };
+  auto refuse = [&damaged](const std::string& cause) { throw ECBReadFile(damaged + ": " + cause, kErrRead); };
   uint8_t h[32];
   if (file_->ReadAt(0, h, 32) != 32) refuse("файл короче заголовка таблицы");
   version_ = h[0];
@@ -78,14 +76,11 @@ void DbfFile::ReadHeader() {
     if (f.type == 'C' && version_ != 0x30 && version_ != 0x31) f.width += d[17] * 256, f.decimals = 0;
     f.offset = offset;
     offset += f.width;
-    if (f.name.empty() || f.width == 0 || fields_.size() >= kMaxFields)
-      refuse("поврежден список полей");
+    if (f.name.empty() || f.width == 0 || fields_.size() >= kMaxFields) refuse("поврежден список полей");
     fields_.push_back(std::move(f));
   }
-  if (fields_.empty() || pos >= header_size_ || header[pos] != 0x0D)
-    refuse("поврежден список полей");
-  if (static_cast<uint32_t>(offset) != record_width_)
-    refuse("длина записи не равна сумме длин полей");
+  if (fields_.empty() || pos >= header_size_ || header[pos] != 0x0D) refuse("поврежден список полей");
+  if (static_cast<uint32_t>(offset) != record_width_) refuse("длина записи не равна сумме длин полей");
   // The header ends where its field list says: 32·n + 296 bytes in the
   // program's own tables (the 263-byte backlink), 32·n + 33 in older ones
   // (some writers add one byte after the terminator).
@@ -115,8 +110,8 @@ size_t DbfFile::HeaderSize(size_t field_count, DbfKind kind) {
   return kind == DbfKind::Fox30 ? 32 * field_count + 296 : 32 * field_count + 33;
 }
 
-std::string DbfFile::HeaderBytes(const std::vector<DbfField>& fields_in, DbfKind kind,
-                                 uint8_t flags, uint32_t count) {
+std::string DbfFile::HeaderBytes(const std::vector<DbfField>& fields_in, DbfKind kind, uint8_t flags,
+                                 uint32_t count) {
   std::vector<DbfField> fields = fields_in;
   Layout(fields);
   const size_t n = fields.size();
@@ -163,8 +158,7 @@ bool DbfFile::CountWholeRecords(File& file) {
   return true;
 }
 
-void DbfFile::Create(File& file, const std::vector<DbfField>& fields, DbfKind kind,
-                     uint8_t flags) {
+void DbfFile::Create(File& file, const std::vector<DbfField>& fields, DbfKind kind, uint8_t flags) {
   std::string bytes = HeaderBytes(fields, kind, flags, 0);
   bytes += '\x1A';
   file.Truncate(0);

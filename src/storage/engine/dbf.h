@@ -34,16 +34,16 @@
 namespace ks::engine {
 
 struct DbfField {
-  std::string name;   // upper case as stored (ASCII)
-  char type = 'C';    // C N F L D M (and foreign letters read as text)
-  int offset = 0;     // in the record, counting the flag byte
+  std::string name;  // upper case as stored (ASCII)
+  char type = 'C';   // C N F L D M (and foreign letters read as text)
+  int offset = 0;    // in the record, counting the flag byte
   int width = 0;
   int decimals = 0;
 };
 
 enum class DbfKind {
-  Fox30,    // version 0x30, header 32n+296, memo pointer 4-byte binary
-  DBase3,   // version 0x03, header 32n+33, no memo (bank exports)
+  Fox30,   // version 0x30, header 32n+296, memo pointer 4-byte binary
+  DBase3,  // version 0x03, header 32n+33, no memo (bank exports)
 };
 
 // Table flags (byte 28).
@@ -70,16 +70,15 @@ class DbfFile {
   explicit DbfFile(std::shared_ptr<File> file);
 
   // Writes a new empty table (header and 0x1A). `flags` as byte 28.
-  static void Create(File& file, const std::vector<DbfField>& fields, DbfKind kind,
-                     uint8_t flags);
+  static void Create(File& file, const std::vector<DbfField>& fields, DbfKind kind, uint8_t flags);
   // Record offsets and width for field definitions (offset 1 onwards).
   static void Layout(std::vector<DbfField>& fields);
   // The size of the header of a table with `field_count` fields.
   static size_t HeaderSize(size_t field_count, DbfKind kind);
   // The header bytes of a table (everything before the first record),
   // dated today.
-  static std::string HeaderBytes(const std::vector<DbfField>& fields, DbfKind kind,
-                                 uint8_t flags, uint32_t count);
+  static std::string HeaderBytes(const std::vector<DbfField>& fields, DbfKind kind, uint8_t flags,
+                                 uint32_t count);
   // Sets the date of header bytes made by HeaderBytes.
   static void SetHeaderDate(std::string& header, const DbfDate& date);
   // Sets the record count of a table file to the whole records it holds

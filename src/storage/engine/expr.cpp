@@ -47,17 +47,13 @@ class CompiledExpression final : public Expression {
   expr::NodePtr root_;
 };
 
-const CompiledExpression& Self(const Expression* e) {
-  return *static_cast<const CompiledExpression*>(e);
-}
+const CompiledExpression& Self(const Expression* e) { return *static_cast<const CompiledExpression*>(e); }
 
 }  // namespace
 
-std::unique_ptr<Expression> Expression::Compile(std::string_view source_utf8,
-                                                const IExprSchema& schema) {
+std::unique_ptr<Expression> Expression::Compile(std::string_view source_utf8, const IExprSchema& schema) {
   try {
-    return std::make_unique<CompiledExpression>(std::string(source_utf8),
-                                                expr::Parse(source_utf8, schema));
+    return std::make_unique<CompiledExpression>(std::string(source_utf8), expr::Parse(source_utf8, schema));
   } catch (const Fault& fault) {
     throw ToError(source_utf8, fault);
   }

@@ -95,8 +95,8 @@ enum class ExprType { Character, Numeric, Date, Logical };
 // A field as the evaluator sees it: its bytes inside a raw record
 // (offset counts the deletion flag at byte 0).
 struct FieldRef {
-  int source = 0;       // which record of the context (0 = the table itself)
-  char type = 'C';      // C N F I D L M (see "Fields read from the raw record")
+  int source = 0;   // which record of the context (0 = the table itself)
+  char type = 'C';  // C N F I D L M (see "Fields read from the raw record")
   int offset = 0;
   int width = 0;
   int decimals = 0;
@@ -124,10 +124,10 @@ class IExprRecord {
 // see base/date.h); a blank date is null.
 struct ExprValue {
   ExprType type = ExprType::Logical;
-  std::string text;             // Character: CP1251 bytes
-  double number = 0;            // Numeric
-  std::optional<int> date;      // Date
-  bool logical = false;         // Logical
+  std::string text;         // Character: CP1251 bytes
+  double number = 0;        // Numeric
+  std::optional<int> date;  // Date
+  bool logical = false;     // Logical
 };
 
 // Compile errors carry the source text and the position (in characters

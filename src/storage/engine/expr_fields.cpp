@@ -17,8 +17,7 @@ constexpr int kMaxFieldWidth = 65535;
 // the record is short, none when it is absent).
 class Field : public Node {
  public:
-  Field(ExprType type, int width, size_t pos, const FieldRef& ref)
-      : Node(type, width, pos), ref_(ref) {}
+  Field(ExprType type, int width, size_t pos, const FieldRef& ref) : Node(type, width, pos), ref_(ref) {}
   bool Pure() const override { return false; }
 
  protected:
@@ -77,8 +76,7 @@ class MemoField final : public Field {
   MemoField(size_t pos, const FieldRef& ref) : Field(ExprType::Numeric, ref.width, pos, ref) {}
   double Number(const EvalContext& ctx) const override {
     const std::string_view b = Bytes(ctx);
-    if (ref().width != 4 || b.find_first_not_of(' ') == std::string_view::npos)
-      return ReadLenientNumber(b);
+    if (ref().width != 4 || b.find_first_not_of(' ') == std::string_view::npos) return ReadLenientNumber(b);
     return LittleEndian32(b);
   }
 };
@@ -96,7 +94,10 @@ class LogicalField final : public Field {
     const std::string_view b = Bytes(ctx);
     if (b.empty()) return false;
     switch (b[0]) {
-      case 'T': case 't': case 'Y': case 'y': return true;
+      case 'T':
+      case 't':
+      case 'Y':
+      case 'y': return true;
       default: return false;
     }
   }
@@ -118,8 +119,7 @@ NodePtr MakeField(const FieldRef& ref, std::string_view name, size_t pos) {
     case 'L': return std::make_unique<LogicalField>(pos, ref);
     default: break;
   }
-  Fail(pos, "поле «" + shown + "» типа «" + std::string(1, ref.type) +
-                "» нельзя использовать в выражении");
+  Fail(pos, "поле «" + shown + "» типа «" + std::string(1, ref.type) + "» нельзя использовать в выражении");
 }
 
 double ReadLenientNumber(std::string_view bytes) {

@@ -40,18 +40,14 @@ class Call final : public Node {
       : Node(type, width, pos), impl_(impl), pure_(pure) {
     SetArgs(std::move(args));
   }
-  void AppendText(const EvalContext& ctx, std::string& out) const override {
-    impl_.text(*this, ctx, out);
-  }
+  void AppendText(const EvalContext& ctx, std::string& out) const override { impl_.text(*this, ctx, out); }
   double Number(const EvalContext& ctx) const override { return impl_.number(*this, ctx); }
   int Date(const EvalContext& ctx) const override { return impl_.date(*this, ctx); }
   bool Logical(const EvalContext& ctx) const override { return impl_.logical(*this, ctx); }
   bool Pure() const override { return pure_; }
 
   // Texts of arguments that are read, not passed on.
-  std::string_view View(const EvalContext& ctx, size_t i) const {
-    return arg(i).TextView(ctx, scratch_[i]);
-  }
+  std::string_view View(const EvalContext& ctx, size_t i) const { return arg(i).TextView(ctx, scratch_[i]); }
   bool Has(size_t i) const { return args().size() > i; }
 
  private:
@@ -70,8 +66,8 @@ struct Site {
 NodePtr Text(Site& s, int width, TextFn fn, bool pure = true) {
   Impl impl;
   impl.text = fn;
-  return std::make_unique<Call>(ExprType::Character, std::clamp(width, 0, kMaxText), s.pos,
-                                std::move(s.args), impl, pure);
+  return std::make_unique<Call>(ExprType::Character, std::clamp(width, 0, kMaxText), s.pos, std::move(s.args),
+                                impl, pure);
 }
 NodePtr Num(Site& s, NumberFn fn, bool pure = true) {
   Impl impl;
@@ -146,9 +142,7 @@ void AppendDigits(std::string& out, int value, int digits) {
   out.append(buf, static_cast<size_t>(digits));
 }
 
-bool IsBlankText(std::string_view s) {
-  return s.find_first_not_of(" \t\r\n") == std::string_view::npos;
-}
+bool IsBlankText(std::string_view s) { return s.find_first_not_of(" \t\r\n") == std::string_view::npos; }
 
 // ---------------------------------------------------------------------------
 // Text functions.
@@ -321,7 +315,8 @@ NodePtr BuildStod(Site& s) {
 }
 
 NodePtr BuildToday(Site& s) {
-  return Day(s, [](const Call&, const EvalContext&) { return Today(); }, false);
+  return Day(
+      s, [](const Call&, const EvalContext&) { return Today(); }, false);
 }
 
 // YEAR, MONTH, DAY: 0 for a null date.
@@ -364,9 +359,8 @@ NodePtr BuildVal(Site& s) {
 }
 
 NodePtr BuildLen(Site& s) {
-  return Num(s, [](const Call& c, const EvalContext& ctx) {
-    return static_cast<double>(c.View(ctx, 0).size());
-  });
+  return Num(
+      s, [](const Call& c, const EvalContext& ctx) { return static_cast<double>(c.View(ctx, 0).size()); });
 }
 
 NodePtr BuildAt(Site& s) {
@@ -395,19 +389,22 @@ NodePtr BuildRound(Site& s) {
 }
 
 NodePtr BuildRecno(Site& s) {
-  return Num(s, [](const Call&, const EvalContext& ctx) {
-    return static_cast<double>(ctx.record->RecNo(0));
-  }, false);
+  return Num(
+      s, [](const Call&, const EvalContext& ctx) { return static_cast<double>(ctx.record->RecNo(0)); },
+      false);
 }
 
 // ---------------------------------------------------------------------------
 // Logical results.
 
 NodePtr BuildDeleted(Site& s) {
-  return Bool(s, [](const Call&, const EvalContext& ctx) {
-    const std::string_view rec = ctx.record->Record(0);
-    return !rec.empty() && rec[0] == '*';
-  }, false);
+  return Bool(
+      s,
+      [](const Call&, const EvalContext& ctx) {
+        const std::string_view rec = ctx.record->Record(0);
+        return !rec.empty() && rec[0] == '*';
+      },
+      false);
 }
 
 NodePtr BuildEmpty(Site& s) {
@@ -430,8 +427,8 @@ NodePtr BuildEmpty(Site& s) {
 NodePtr BuildIif(Site& s) {
   const ExprType a = s.args[1]->type(), b = s.args[2]->type();
   if (a != b)
-    Fail(s.args[2]->pos(), std::string("у IIF обе ветви должны быть одного типа, а здесь «") +
-                               TypeName(a) + "» и «" + TypeName(b) + "»");
+    Fail(s.args[2]->pos(), std::string("у IIF обе ветви должны быть одного типа, а здесь «") + TypeName(a) +
+                               "» и «" + TypeName(b) + "»");
   switch (a) {
     case ExprType::Character:
       return Text(s, std::max(s.args[1]->width(), s.args[2]->width()),
@@ -610,20 +607,18 @@ void CheckArguments(const Function& f, const Site& s) {
   if (n < required || n > types.size()) {
     const std::string name(f.name);
     if (types.empty()) Fail(s.pos, "функция " + name + " не принимает аргументов");
-    if (required == types.size())
-      Fail(s.pos, "функция " + name + " принимает " + ArgumentCount(required));
+    if (required == types.size()) Fail(s.pos, "функция " + name + " принимает " + ArgumentCount(required));
     Fail(s.pos, "функция " + name + " принимает от " + std::to_string(required) + " до " +
                     std::to_string(types.size()) + " аргументов");
   }
   static constexpr std::pair<char, ExprType> kLetters[] = {
-      {'C', ExprType::Character}, {'N', ExprType::Numeric},
-      {'D', ExprType::Date},      {'L', ExprType::Logical}};
+      {'C', ExprType::Character}, {'N', ExprType::Numeric}, {'D', ExprType::Date}, {'L', ExprType::Logical}};
   for (size_t i = 0; i < n; ++i)
     for (const auto& [letter, type] : kLetters)
       if (types[i] == letter && s.args[i]->type() != type)
-        Fail(s.args[i]->pos(), "аргумент " + std::to_string(i + 1) + " функции " +
-                                   std::string(f.name) + " должен иметь тип «" + TypeName(type) +
-                                   "», а не «" + TypeName(s.args[i]->type()) + "»");
+        Fail(s.args[i]->pos(), "аргумент " + std::to_string(i + 1) + " функции " + std::string(f.name) +
+                                   " должен иметь тип «" + TypeName(type) + "», а не «" +
+                                   TypeName(s.args[i]->type()) + "»");
 }
 
 }  // namespace

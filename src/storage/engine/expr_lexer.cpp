@@ -27,11 +27,10 @@ struct Symbol {
   Tok kind;
 };
 constexpr Symbol kSymbols[] = {
-    {"==", Tok::EqEq}, {"<>", Tok::Ne}, {"!=", Tok::Ne}, {"<=", Tok::Le}, {">=", Tok::Ge},
-    {"->", Tok::Arrow}, {"(", Tok::LParen}, {")", Tok::RParen}, {",", Tok::Comma},
-    {"+", Tok::Plus},   {"-", Tok::Minus},  {"*", Tok::Star},  {"/", Tok::Slash},
-    {"=", Tok::Eq},     {"#", Tok::Ne},     {"<", Tok::Lt},    {">", Tok::Gt},
-    {"$", Tok::Dollar}, {"!", Tok::Not},
+    {"==", Tok::EqEq},  {"<>", Tok::Ne},    {"!=", Tok::Ne},    {"<=", Tok::Le},   {">=", Tok::Ge},
+    {"->", Tok::Arrow}, {"(", Tok::LParen}, {")", Tok::RParen}, {",", Tok::Comma}, {"+", Tok::Plus},
+    {"-", Tok::Minus},  {"*", Tok::Star},   {"/", Tok::Slash},  {"=", Tok::Eq},    {"#", Tok::Ne},
+    {"<", Tok::Lt},     {">", Tok::Gt},     {"$", Tok::Dollar}, {"!", Tok::Not},
 };
 
 // Words between dots: .T. .AND. and so on.
@@ -66,9 +65,7 @@ class Lexer {
  private:
   static bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
 
-  char Peek(size_t ahead = 0) const {
-    return at_ + ahead < src_.size() ? src_[at_ + ahead] : '\0';
-  }
+  char Peek(size_t ahead = 0) const { return at_ + ahead < src_.size() ? src_[at_ + ahead] : '\0'; }
 
   void Next(Token& t) {
     const char c = Peek();

@@ -9,15 +9,30 @@ namespace ks::engine::expr {
 
 enum class Tok {
   End,
-  Number,      // value in `number`
-  Text,        // CP1251 bytes in `text`
-  True,        // .T. .Y.
-  False,       // .F. .N.
-  Name,        // identifier as written in `text`
-  LParen, RParen, Comma, Arrow,
-  Plus, Minus, Star, Slash,
-  Eq, EqEq, Ne, Lt, Le, Gt, Ge, Dollar,
-  And, Or, Not,
+  Number,  // value in `number`
+  Text,    // CP1251 bytes in `text`
+  True,    // .T. .Y.
+  False,   // .F. .N.
+  Name,    // identifier as written in `text`
+  LParen,
+  RParen,
+  Comma,
+  Arrow,
+  Plus,
+  Minus,
+  Star,
+  Slash,
+  Eq,
+  EqEq,
+  Ne,
+  Lt,
+  Le,
+  Gt,
+  Ge,
+  Dollar,
+  And,
+  Or,
+  Not,
 };
 
 struct Token {

@@ -14,9 +14,7 @@ std::vector<NodePtr> Args(NodePtr a, NodePtr b) {
   return v;
 }
 
-int SumWidth(const NodePtr& a, const NodePtr& b) {
-  return std::min(a->width() + b->width(), kMaxText);
-}
+int SumWidth(const NodePtr& a, const NodePtr& b) { return std::min(a->width() + b->width(), kMaxText); }
 
 // Text + text: the two texts one after the other.
 class Concat final : public Node {
@@ -219,34 +217,47 @@ const Rule kRules[] = {
     {BinaryOp::Add, C::Character, C::Character, Make<Concat>()},
     {BinaryOp::Add, C::Numeric, C::Numeric, Make<Arithmetic<std::plus<double>>>()},
     {BinaryOp::Add, C::Date, C::Numeric,
-     [](NodePtr a, NodePtr b) -> NodePtr { return std::make_unique<DateShift>(std::move(a), std::move(b), 1); }},
+     [](NodePtr a, NodePtr b) -> NodePtr {
+       return std::make_unique<DateShift>(std::move(a), std::move(b), 1);
+     }},
     {BinaryOp::Add, C::Numeric, C::Date,
-     [](NodePtr a, NodePtr b) -> NodePtr { return std::make_unique<DateShift>(std::move(a), std::move(b), 1); }},
+     [](NodePtr a, NodePtr b) -> NodePtr {
+       return std::make_unique<DateShift>(std::move(a), std::move(b), 1);
+     }},
     {BinaryOp::Sub, C::Character, C::Character, Make<MoveBlanks>()},
     {BinaryOp::Sub, C::Numeric, C::Numeric, Make<Arithmetic<std::minus<double>>>()},
     {BinaryOp::Sub, C::Date, C::Numeric,
-     [](NodePtr a, NodePtr b) -> NodePtr { return std::make_unique<DateShift>(std::move(a), std::move(b), -1); }},
+     [](NodePtr a, NodePtr b) -> NodePtr {
+       return std::make_unique<DateShift>(std::move(a), std::move(b), -1);
+     }},
     {BinaryOp::Sub, C::Date, C::Date, Make<DateDiff>()},
     {BinaryOp::Mul, C::Numeric, C::Numeric, Make<Arithmetic<std::multiplies<double>>>()},
     {BinaryOp::Div, C::Numeric, C::Numeric, Make<Arithmetic<std::divides<double>>>()},
     {BinaryOp::Contains, C::Character, C::Character, Make<Contains>()},
     {BinaryOp::And, C::Logical, C::Logical,
-     [](NodePtr a, NodePtr b) -> NodePtr { return std::make_unique<AndOr>(true, std::move(a), std::move(b)); }},
+     [](NodePtr a, NodePtr b) -> NodePtr {
+       return std::make_unique<AndOr>(true, std::move(a), std::move(b));
+     }},
     {BinaryOp::Or, C::Logical, C::Logical,
-     [](NodePtr a, NodePtr b) -> NodePtr { return std::make_unique<AndOr>(false, std::move(a), std::move(b)); }},
+     [](NodePtr a, NodePtr b) -> NodePtr {
+       return std::make_unique<AndOr>(false, std::move(a), std::move(b));
+     }},
 };
 
 bool IsComparison(BinaryOp op) {
   switch (op) {
-    case BinaryOp::Eq: case BinaryOp::ExactEq: case BinaryOp::Ne:
-    case BinaryOp::Lt: case BinaryOp::Le: case BinaryOp::Gt: case BinaryOp::Ge: return true;
+    case BinaryOp::Eq:
+    case BinaryOp::ExactEq:
+    case BinaryOp::Ne:
+    case BinaryOp::Lt:
+    case BinaryOp::Le:
+    case BinaryOp::Gt:
+    case BinaryOp::Ge: return true;
     default: return false;
   }
 }
 
-bool IsEquality(BinaryOp op) {
-  return op == BinaryOp::Eq || op == BinaryOp::ExactEq || op == BinaryOp::Ne;
-}
+bool IsEquality(BinaryOp op) { return op == BinaryOp::Eq || op == BinaryOp::ExactEq || op == BinaryOp::Ne; }
 
 }  // namespace
 
@@ -256,8 +267,8 @@ NodePtr MakeBinary(BinaryOp op, std::string_view spelling, NodePtr a, NodePtr b,
     return Fold(std::make_unique<Compare>(op, std::move(a), std::move(b)));
   for (const Rule& r : kRules)
     if (r.op == op && r.a == ta && r.b == tb) return Fold(r.make(std::move(a), std::move(b)));
-  Fail(op_pos, "операция «" + std::string(spelling) + "» неприменима к операндам типов «" +
-                   TypeName(ta) + "» и «" + TypeName(tb) + "»");
+  Fail(op_pos, "операция «" + std::string(spelling) + "» неприменима к операндам типов «" + TypeName(ta) +
+                   "» и «" + TypeName(tb) + "»");
 }
 
 NodePtr MakeNot(NodePtr a, size_t op_pos) {
@@ -269,8 +280,8 @@ NodePtr MakeNot(NodePtr a, size_t op_pos) {
 
 NodePtr MakeSign(bool negate, NodePtr a, size_t op_pos) {
   if (a->type() != ExprType::Numeric)
-    Fail(op_pos, std::string("знак «") + (negate ? "-" : "+") +
-                     "» применим только к числу, а не к типу «" + TypeName(a->type()) + "»");
+    Fail(op_pos, std::string("знак «") + (negate ? "-" : "+") + "» применим только к числу, а не к типу «" +
+                     TypeName(a->type()) + "»");
   if (!negate) return a;
   return Fold(std::make_unique<Negate>(std::move(a), op_pos));
 }

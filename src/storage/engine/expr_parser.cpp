@@ -18,15 +18,12 @@ struct OperatorToken {
 };
 
 constexpr OperatorToken kComparisons[] = {
-    {Tok::Eq, BinaryOp::Eq, "="},  {Tok::EqEq, BinaryOp::ExactEq, "=="},
-    {Tok::Ne, BinaryOp::Ne, "<>"}, {Tok::Lt, BinaryOp::Lt, "<"},
-    {Tok::Le, BinaryOp::Le, "<="}, {Tok::Gt, BinaryOp::Gt, ">"},
+    {Tok::Eq, BinaryOp::Eq, "="},  {Tok::EqEq, BinaryOp::ExactEq, "=="},   {Tok::Ne, BinaryOp::Ne, "<>"},
+    {Tok::Lt, BinaryOp::Lt, "<"},  {Tok::Le, BinaryOp::Le, "<="},          {Tok::Gt, BinaryOp::Gt, ">"},
     {Tok::Ge, BinaryOp::Ge, ">="}, {Tok::Dollar, BinaryOp::Contains, "$"},
 };
-constexpr OperatorToken kSums[] = {
-    {Tok::Plus, BinaryOp::Add, "+"}, {Tok::Minus, BinaryOp::Sub, "-"}};
-constexpr OperatorToken kTerms[] = {
-    {Tok::Star, BinaryOp::Mul, "*"}, {Tok::Slash, BinaryOp::Div, "/"}};
+constexpr OperatorToken kSums[] = {{Tok::Plus, BinaryOp::Add, "+"}, {Tok::Minus, BinaryOp::Sub, "-"}};
+constexpr OperatorToken kTerms[] = {{Tok::Star, BinaryOp::Mul, "*"}, {Tok::Slash, BinaryOp::Div, "/"}};
 
 class Parser {
  public:
@@ -170,7 +167,8 @@ class Parser {
       field = f.text;
     }
     const std::optional<FieldRef> ref = schema_.Resolve(alias, field);
-    const std::string shown = alias.empty() ? std::string(field) : std::string(alias) + "->" + std::string(field);
+    const std::string shown =
+        alias.empty() ? std::string(field) : std::string(alias) + "->" + std::string(field);
     if (!ref) Fail(name.pos, "неизвестное поле «" + shown + "»");
     return MakeField(*ref, shown, name.pos);
   }

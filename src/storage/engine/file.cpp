@@ -43,9 +43,9 @@ void BeforeChange() {
 void RenameFile(const std::filesystem::path& from, const std::filesystem::path& to) {
   BeforeChange();
   if (::rename(from.c_str(), to.c_str()) != 0)
-    throw EcbException("Невозможно переименовать файл " + from.string() + " в " + to.string() +
-                           ": " + ErrnoText(),
-                       kErrFailed);
+    throw EcbException(
+        "Невозможно переименовать файл " + from.string() + " в " + to.string() + ": " + ErrnoText(),
+        kErrFailed);
   SyncFolder(to.parent_path());
   if (from.parent_path() != to.parent_path()) SyncFolder(from.parent_path());
 }
@@ -124,8 +124,7 @@ size_t File::ReadAt(uint64_t offset, void* buffer, size_t n) const {
 }
 
 void File::ReadExactAt(uint64_t offset, void* buffer, size_t n) const {
-  if (ReadAt(offset, buffer, n) != n)
-    throw ECBReadFile("Ошибка чтения файла " + path_.string(), kErrRead);
+  if (ReadAt(offset, buffer, n) != n) throw ECBReadFile("Ошибка чтения файла " + path_.string(), kErrRead);
 }
 
 void File::WriteAt(uint64_t offset, const void* buffer, size_t n) {

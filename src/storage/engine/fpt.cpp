@@ -57,8 +57,8 @@ MemoExtent FptFile::Extent(uint32_t block) const {
   extent.type = GetBE32(h);
   extent.length = GetBE32(h + 4);
   if (offset + 8 + extent.length > size)
-    extent.error = "примечание в блоке " + std::to_string(block) + " длиной " + std::to_string(extent.length) +
-                   " выходит за конец файла";
+    extent.error = "примечание в блоке " + std::to_string(block) + " длиной " +
+                   std::to_string(extent.length) + " выходит за конец файла";
   else if (extent.type > 2)
     extent.error = "в блоке " + std::to_string(block) + " нет начала примечания";
   return extent;
@@ -79,7 +79,8 @@ uint32_t FptFile::Allocate(uint32_t blocks) {
   if (lock_file_) {
     hold = HeldLock::Wait(*lock_file_, kLockMemo, LockMode::Exclusive, kLockTimeoutMs);
     if (!hold)
-      throw EcbException("Файл примечаний " + file_->path().string() + " занят другим пользователем", kErrFailed);
+      throw EcbException("Файл примечаний " + file_->path().string() + " занят другим пользователем",
+                         kErrFailed);
   }
   uint8_t h[4];
   file_->ReadExactAt(0, h, 4);
@@ -108,8 +109,7 @@ uint32_t FptFile::Write(uint32_t old_block, std::string_view data) {
     // Reuse the old blocks when the new text fits in them.
     uint8_t h[8];
     const uint64_t offset = uint64_t{old_block} * block_size_;
-    if (offset >= kHeaderSize && file_->ReadAt(offset, h, 8) == 8 &&
-        BlocksFor(GetBE32(h + 4)) >= needed)
+    if (offset >= kHeaderSize && file_->ReadAt(offset, h, 8) == 8 && BlocksFor(GetBE32(h + 4)) >= needed)
       block = old_block;
   }
   if (block == 0) block = Allocate(needed);

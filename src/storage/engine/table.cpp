@@ -48,8 +48,8 @@ class ImageRecord : public IExprRecord {
 };
 
 [[noreturn]] void ThrowBusy(const File& file, const char* what) {
-  throw EcbException(std::string(what) + " " + file.path().filename().string() + " занята другим пользователем",
-                     kErrFailed);
+  throw EcbException(
+      std::string(what) + " " + file.path().filename().string() + " занята другим пользователем", kErrFailed);
 }
 
 // Takes a lock of a file, waiting for it a while.
@@ -73,7 +73,7 @@ CdxTagDesc DescOf(const TagDef& def, const Expression& key) {
   s.unique = def.unique;
   s.descending = def.descending;
   s.kind = key.type() == ExprType::Character || key.type() == ExprType::Logical ? KeyKind::Character
-                                                                                 : KeyKind::Numeric;
+                                                                                : KeyKind::Numeric;
   s.key_length = CheckedKeyLength(key);
   return s;
 }
@@ -141,7 +141,8 @@ void Table::OpenFiles(const fs::path& path, const OpenOptions& options) {
   for (int attempt = 0;; ++attempt) {
     file = File::Open(path, options.read_only ? File::Mode::ReadOnly : File::Mode::ReadWrite);
     if (!file) {
-      if (!fs::exists(path)) throw ECBOpenTable("DataBase File " + path.string() + " not found.", kErrNotFound);
+      if (!fs::exists(path))
+        throw ECBOpenTable("DataBase File " + path.string() + " not found.", kErrNotFound);
       throw ECBOpenFile(OpenFailed(path), kErrOpen);
     }
     in_use = HeldLock::Wait(*file, kLockInUse, use, options.exclusive ? 0 : kLockTimeoutMs);
@@ -153,7 +154,8 @@ void Table::OpenFiles(const fs::path& path, const OpenOptions& options) {
     if (file->StillAt(path)) break;
     in_use.Release();
     if (attempt >= kOpenRetries)
-      throw ECBOpenFile("Ошибка открытия файла " + path.string() + ": файл заменяется другой программой", kErrOpen);
+      throw ECBOpenFile("Ошибка открытия файла " + path.string() + ": файл заменяется другой программой",
+                        kErrOpen);
   }
   {
     // The header is read while no program appends (whose record may be in
@@ -208,10 +210,10 @@ void Table::CheckIndexState(const fs::path& cdx) {
   if (state.in_change)
     why = "запись в индекс была прервана";
   else if (state.recorded && state.count != count)
-    why = "индекс построен для " + std::to_string(state.count) + " записей, в таблице " +
-          std::to_string(count);
-  else if (state.recorded && (state.date[0] != date.year || state.date[1] != date.month ||
-                              state.date[2] != date.day))
+    why =
+        "индекс построен для " + std::to_string(state.count) + " записей, в таблице " + std::to_string(count);
+  else if (state.recorded &&
+           (state.date[0] != date.year || state.date[1] != date.month || state.date[2] != date.day))
     why = "таблица изменена другой программой без индекса";
   if (why.empty()) return;
   index_.reset();
@@ -227,7 +229,8 @@ void Table::Create(const fs::path& dbf_path, const std::vector<DbfField>& fields
                    const std::vector<TagDef>& tags) {
   std::vector<DbfField> fields = fields_in;
   DbfFile::Layout(fields);
-  const bool memo = std::any_of(fields.begin(), fields.end(), [](const DbfField& f) { return f.type == 'M'; });
+  const bool memo =
+      std::any_of(fields.begin(), fields.end(), [](const DbfField& f) { return f.type == 'M'; });
   // Tag expressions are checked before any file is touched.
   const FieldSchema schema(fields);
   for (const TagDef& t : tags) {
@@ -313,7 +316,8 @@ bool Table::FixRecordCount(const fs::path& dbf_path) {
   if (!file) return false;
   const HeldLock use = HeldLock::Try(*file, kLockInUse, LockMode::Exclusive);
   if (!use) return false;
-  if (!DbfFile::CountWholeRecords(*file)) throw ECBReadFile("Ошибка чтения файла " + dbf_path.string(), kErrRead);
+  if (!DbfFile::CountWholeRecords(*file))
+    throw ECBReadFile("Ошибка чтения файла " + dbf_path.string(), kErrRead);
   file->Sync();
   return true;
 }
@@ -396,7 +400,9 @@ void Table::SetBof() {
 template <class F>
 auto Table::ReadIndex(F&& read) -> decltype(read()) {
   File& file = dbf_->file();
-  const std::function<void()> lock = [&file] { TakeLock(file, kLockIndex, LockMode::Shared, "Индекс таблицы"); };
+  const std::function<void()> lock = [&file] {
+    TakeLock(file, kLockIndex, LockMode::Shared, "Индекс таблицы");
+  };
   if (index_->BeginCachedRead(lock)) {
     // Ends the cached read however it ends, releasing the lock it took.
     struct EndCached {
@@ -673,7 +679,8 @@ int Table::Append() {
     const uint32_t recno = RecordCount() + 1;
     const auto keys = KeysOf(record_, recno);
     for (size_t i = 0; i < tags_.size(); ++i)
-      if (keys[i] && tags_[i].tag->desc().unique && tags_[i].tag->KeyTakenByOther(*keys[i], 0)) return kResultUnique;
+      if (keys[i] && tags_[i].tag->desc().unique && tags_[i].tag->KeyTakenByOther(*keys[i], 0))
+        return kResultUnique;
     StoreMemos();
     for (size_t i = 0; i < tags_.size(); ++i)
       if (keys[i]) tags_[i].tag->Insert(*keys[i], recno);
@@ -788,8 +795,9 @@ HeldLock Table::HoldExclusiveUse(const char* what) {
   CheckWritable(!read_only_);
   HeldLock use = HeldLock::Try(dbf_->file(), kLockInUse, LockMode::Exclusive);
   if (!use) {
-    throw EcbException(std::string(what) + ": таблица " + path_.filename().string() + " открыта другим пользователем",
-                       kErrInUse);
+    throw EcbException(
+        std::string(what) + ": таблица " + path_.filename().string() + " открыта другим пользователем",
+        kErrInUse);
   }
   return use;
 }

@@ -47,8 +47,8 @@ void CheckWritable(bool writable);
 
 struct OpenOptions {
   bool read_only = false;
-  bool open_index = true;   // open the production .cdx (a missing one fails)
-  bool exclusive = false;   // no other program may have the table open
+  bool open_index = true;  // open the production .cdx (a missing one fails)
+  bool exclusive = false;  // no other program may have the table open
 };
 
 class Table {
@@ -57,8 +57,7 @@ class Table {
   // ECBReadFile when it is damaged, ECBOpenIndex when the index is
   // missing, foreign or damaged, and EcbException (kErrInUse) when an exclusive
   // open finds the table in use.
-  static std::unique_ptr<Table> Open(const std::filesystem::path& dbf_path,
-                                     const OpenOptions& options = {});
+  static std::unique_ptr<Table> Open(const std::filesystem::path& dbf_path, const OpenOptions& options = {});
   // Creates the table (over an existing one, which no other program may
   // have open) with its memo file when it has memo fields and its index
   // when tags are given.

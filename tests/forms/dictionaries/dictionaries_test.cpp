@@ -8,12 +8,12 @@
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QHeaderView>
-#include <QTableWidget>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
 #include <QTabWidget>
+#include <QTableWidget>
 #include <QTimer>
 #include <QtTest>
 #include <functional>
@@ -22,13 +22,13 @@
 #include "base/userinterface.h"
 #include "dictionaries/dictevents.h"
 #include "documents/kinds.h"
-#include "forms/widgets/dictcombo.h"
 #include "forms/dictionaries/dicteditorsqt.h"
 #include "forms/dictionaries/dictsheets.h"
 #include "forms/dictionaries/frmfirm.h"
-#include "forms/widgets/cbtablemodel.h"
-#include "forms/widgets/gridsearch.h"
 #include "forms/main/frmmain.h"
+#include "forms/widgets/cbtablemodel.h"
+#include "forms/widgets/dictcombo.h"
+#include "forms/widgets/gridsearch.h"
 #include "shell/appstate.h"
 #include "shell/database.h"
 #include "shell/registration.h"
@@ -47,8 +47,10 @@ void WhenShown(const QString& name, std::function<void(QWidget*)> act, int tries
       act(w);
       return;
     }
-    if (tries > 0) WhenShown(name, act, tries - 1);
-    else qWarning("dialog %s never came", qPrintable(name));
+    if (tries > 0)
+      WhenShown(name, act, tries - 1);
+    else
+      qWarning("dialog %s never came", qPrintable(name));
   });
 }
 
@@ -67,8 +69,10 @@ void Choose(QWidget* dialog, const char* combo, const QString& text) {
 }
 
 void Ok(QWidget* dialog) {
-  if (auto* box = dialog->findChild<QDialogButtonBox*>("btnBox")) box->button(QDialogButtonBox::Ok)->click();
-  else dialog->findChild<QPushButton*>("btnOK")->click();
+  if (auto* box = dialog->findChild<QDialogButtonBox*>("btnBox"))
+    box->button(QDialogButtonBox::Ok)->click();
+  else
+    dialog->findChild<QPushButton*>("btnOK")->click();
 }
 
 class RecordingLinks : public ILinkListDialog {
@@ -117,10 +121,16 @@ class DictionariesTest : public QObject {
     // The bank directory, imported through the service menu.
     const auto bnkseek = dir_->path() / "bnkseek_in.dbf";
     test::WriteDbase3(bnkseek, test::BnkseekFields(),
-                      {test::BnkseekRow({{"VKEY", "44525225"}, {"NEWNUM", "044525225"}, {"NAMEP", "ПАО СБЕРБАНК"},
-                                         {"NNP", "МОСКВА"}, {"KSNP", "30101810400000000225"}}),
-                       test::BnkseekRow({{"VKEY", "44525187"}, {"NEWNUM", "044525187"}, {"NAMEP", "БАНК ВТБ (ПАО)"},
-                                         {"NNP", "МОСКВА"}, {"KSNP", "30101810700000000187"}})});
+                      {test::BnkseekRow({{"VKEY", "44525225"},
+                                         {"NEWNUM", "044525225"},
+                                         {"NAMEP", "ПАО СБЕРБАНК"},
+                                         {"NNP", "МОСКВА"},
+                                         {"KSNP", "30101810400000000225"}}),
+                       test::BnkseekRow({{"VKEY", "44525187"},
+                                         {"NEWNUM", "044525187"},
+                                         {"NAMEP", "БАНК ВТБ (ПАО)"},
+                                         {"NNP", "МОСКВА"},
+                                         {"KSNP", "30101810700000000187"}})});
     ui_.files = {bnkseek.string()};
     window_->ServiceMenu()->findChild<QAction*>("mitServiceBankImport")->trigger();
 
@@ -165,7 +175,8 @@ class DictionariesTest : public QObject {
       QCOMPARE(d->findChild<QLineEdit*>("edtCorDep")->text(), QString("30101810400000000225"));
       QCOMPARE(d->findChild<QLineEdit*>("edtCorDep")->property("ksNumberState").toString(), QString("valid"));
       Type(d, "edtRasDep", "40702810000000000001");
-      QCOMPARE(d->findChild<QLineEdit*>("edtRasDep")->property("ksNumberState").toString(), QString("invalid"));
+      QCOMPARE(d->findChild<QLineEdit*>("edtRasDep")->property("ksNumberState").toString(),
+               QString("invalid"));
       WhenShown("TfrmFirmRep", [this](QWidget* reps) {
         auto* people = reps->findChild<TDictComboBox*>("lcbPeople_10_0");
         QVERIFY(people);
@@ -185,13 +196,16 @@ class DictionariesTest : public QObject {
       Ok(d);
     });
     // A partner.
-    Add("grdFirm", "TfrmFirm", [](QWidget* d) {
-      d->findChild<QCheckBox*>("chkSelf")->setChecked(false);
-      Type(d, "edtShrtName", "Лютик");
-      Type(d, "edtFullName", "АО \"Лютик\"");
-      Type(d, "edtBIK", "0445251");
-      d->findChild<QPushButton*>("btnFindBik")->click();  // two banks: the list
-    }, /*expect_bank_list=*/true);
+    Add(
+        "grdFirm", "TfrmFirm",
+        [](QWidget* d) {
+          d->findChild<QCheckBox*>("chkSelf")->setChecked(false);
+          Type(d, "edtShrtName", "Лютик");
+          Type(d, "edtFullName", "АО \"Лютик\"");
+          Type(d, "edtBIK", "0445251");
+          d->findChild<QPushButton*>("btnFindBik")->click();  // two banks: the list
+        },
+        /*expect_bank_list=*/true);
 
     Restart();
     auto rows = [this](const char* grid) { return Sheets()->Grid(grid)->TableModel()->rowCount(); };
@@ -235,7 +249,8 @@ class DictionariesTest : public QObject {
     units->selectRow(0);
     Sheets()->SetTarget(units);
     QVERIFY_THROWS_EXCEPTION(EAbort, Sheets()->Delete());
-    QCOMPARE(links_.refusal, std::string("Единица измерения шт используется в документах и не может быть удалена"));
+    QCOMPARE(links_.refusal,
+             std::string("Единица измерения шт используется в документах и не может быть удалена"));
     QCOMPARE(links_.shown.size(), size_t{1});
     QCOMPARE(links_.shown[0].text, std::string("справочник товаров \"Чашка\""));
     QCOMPARE(rows("grdtVolume"), 1);
@@ -364,7 +379,8 @@ class DictionariesTest : public QObject {
   TDictSheets* Sheets() const { return window_->findChild<TDictSheets*>("dictSheets"); }
 
   // "Вставить" on a grid; `fill` fills the editor, then OK.
-  void Add(const char* grid, const char* editor, std::function<void(QWidget*)> fill, bool expect_bank_list = false) {
+  void Add(const char* grid, const char* editor, std::function<void(QWidget*)> fill,
+           bool expect_bank_list = false) {
     bool done = false;
     WhenShown(editor, [&, fill, expect_bank_list](QWidget* d) {
       if (expect_bank_list) {

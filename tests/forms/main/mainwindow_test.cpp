@@ -1,8 +1,8 @@
 // The main window against its settings: tab order and captions, active
 // tabs, the window's place, the program setup dialog.
 #include <QCheckBox>
-#include <QDir>
 #include <QDialogButtonBox>
+#include <QDir>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -87,7 +87,8 @@ class MainWindowTest : public QObject {
     QCOMPARE(Get(keys::kDefDictSheet), int64_t{2});
     QCOMPARE(Get(keys::kDefDocSheet), int64_t{2});  // the active tab moved with the drag
     bool placed = false;
-    for (const std::string& s : Settings().Sections()) placed = placed || (s.rfind("VIEW", 0) == 0 && s != "VIEW");
+    for (const std::string& s : Settings().Sections())
+      placed = placed || (s.rfind("VIEW", 0) == 0 && s != "VIEW");
     QVERIFY(placed);
   }
 

@@ -32,9 +32,9 @@ class ProgramSetupTest : public QObject {
       Answer answer;
       bool asked, reopened;
     } kCases[] = {
-        {"Data", Answer::Yes, false, true},   // holds tables: no question
-        {"Empty", Answer::Yes, true, true},   // asked, agreed
-        {"Empty", Answer::No, true, false},   // asked, refused
+        {"Data", Answer::Yes, false, true},  // holds tables: no question
+        {"Empty", Answer::Yes, true, true},  // asked, agreed
+        {"Empty", Answer::No, true, false},  // asked, refused
     };
     for (const auto& c : kCases) {
       Settings().WriteString("PATH", "DATABASE", "DATABASE");

@@ -11,14 +11,14 @@
 #include <QToolButton>
 #include <QtTest>
 
+#include <QPrinterInfo>
+#include "base/userinterface.h"
 #include "forms/printing/frmfontsetup.h"
 #include "forms/printing/frmokprint.h"
 #include "forms/printing/frmpreview.h"
 #include "forms/printing/qtreportbackend.h"
 #include "printing/reportmodule.h"
 #include "render/offscreenbackend.h"
-#include "base/userinterface.h"
-#include <QPrinterInfo>
 
 using namespace ks;
 
@@ -186,8 +186,8 @@ class PrintDialogsTest : public QObject {
     preview.show();
     QVERIFY(QTest::qWaitForWindowExposed(&preview));
     QCoreApplication::processEvents();
-    const double fitted = (Child<QScrollArea>(preview, "scrPage")->viewport()->width() - 30) /
-                          report.pages[0].width;
+    const double fitted =
+        (Child<QScrollArea>(preview, "scrPage")->viewport()->width() - 30) / report.pages[0].width;
     QVERIFY2(qAbs(preview.Scale() - fitted) < 0.01, qPrintable(QString::number(preview.Scale())));
     QVERIFY(preview.Scale() > 2);  // a page, not a thumbnail
   }

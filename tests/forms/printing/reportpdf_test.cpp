@@ -6,13 +6,13 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
-#include "render/qttextmeasurer.h"
 #include "forms/printing/reportprinter.h"
-#include "render/reportfiles.h"
 #include "printing/report/dataset.h"
 #include "printing/report/prepare.h"
 #include "printing/report/standardfunctions.h"
 #include "printing/report/templateparser.h"
+#include "render/qttextmeasurer.h"
+#include "render/reportfiles.h"
 
 using namespace ks;
 
@@ -119,7 +119,8 @@ class ReportPdfTest : public QObject {
 
     const QString info = Run(pdfinfo, {path});
     QVERIFY(info.contains(QRegularExpression("Pages:\\s+3")));
-    QVERIFY2(info.contains(QRegularExpression("Page size:\\s+59[56](\\.\\d+)? x 84[12](\\.\\d+)?")), qPrintable(info));
+    QVERIFY2(info.contains(QRegularExpression("Page size:\\s+59[56](\\.\\d+)? x 84[12](\\.\\d+)?")),
+             qPrintable(info));
     QVERIFY(info.contains(QStringLiteral("Счет")));  // the title
   }
 
@@ -132,8 +133,10 @@ class ReportPdfTest : public QObject {
     QTemporaryDir dir;
     WriteReportPdf(report, dir.filePath("a.pdf"));
     const QString info = Run(pdfinfo, {"-f", "1", "-l", "2", dir.filePath("a.pdf")});
-    QVERIFY2(info.contains(QRegularExpression("Page\\s+1 size:\\s+84[12](\\.\\d+)? x 59[56](\\.\\d+)?")), qPrintable(info));
-    QVERIFY2(info.contains(QRegularExpression("Page\\s+2 size:\\s+283(\\.\\d+)? x 14[12](\\.\\d+)?")), qPrintable(info));
+    QVERIFY2(info.contains(QRegularExpression("Page\\s+1 size:\\s+84[12](\\.\\d+)? x 59[56](\\.\\d+)?")),
+             qPrintable(info));
+    QVERIFY2(info.contains(QRegularExpression("Page\\s+2 size:\\s+283(\\.\\d+)? x 14[12](\\.\\d+)?")),
+             qPrintable(info));
   }
 
   void printerGetsEveryPageAsOneTitledJob() {
@@ -164,8 +167,8 @@ class ReportPdfTest : public QObject {
           if (qGray(image.pixel(x, y)) < 100) ++dark;
       return dark;
     };
-    QVERIFY(dark_in(60, 10, 150, 20) > 100);   // the heading
-    QVERIFY(dark_in(160, 100, 200, 150) == 0); // empty paper
+    QVERIFY(dark_in(60, 10, 150, 20) > 100);    // the heading
+    QVERIFY(dark_in(160, 100, 200, 150) == 0);  // empty paper
     QTemporaryDir dir;
     WritePagePng(report.pages[0], dir.filePath("стр.png"), 72);
     QImage back(dir.filePath("стр.png"));

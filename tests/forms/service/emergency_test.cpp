@@ -18,9 +18,9 @@
 #include "base/settingkeys.h"
 #include "base/userinterface.h"
 #include "documents/kinds.h"
-#include "forms/service/frmemergency.h"
 #include "forms/main/frmmain.h"
 #include "forms/main/frmrenamesheet.h"
+#include "forms/service/frmemergency.h"
 #include "shell/appstate.h"
 #include "shell/database.h"
 #include "shell/dataservice.h"
@@ -186,8 +186,7 @@ class EmergencyTest : public QObject {
     QCOMPARE(OpenDatabase(), int(kOpenReadError));
   }
 
-  void CheckOpenedWith(const std::vector<std::string>& present,
-                       const std::vector<std::string>& absent) {
+  void CheckOpenedWith(const std::vector<std::string>& present, const std::vector<std::string>& absent) {
     TCBDataSet& country = *program_->modules().find.FindTable("COUNTRY");
     QVERIFY(country.Active());
     country.SetIndexName("INAME");

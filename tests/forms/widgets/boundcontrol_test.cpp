@@ -86,18 +86,29 @@ class BoundControlTest : public QObject {
     QCOMPARE(controls.size(), size_t{8});
 
     const std::vector<std::vector<Trip>> trips = {
-        {{"text", Value("Чашка"), Value("Чашка")}, {"empty text", Value(""), Value()}, {"null", Value(), Value()},
+        {{"text", Value("Чашка"), Value("Чашка")},
+         {"empty text", Value(""), Value()},
+         {"null", Value(), Value()},
          {"number as text", Value(int64_t{42}), Value("42")}},
-        {{"typed", Value("пять"), Value("пять")}, {"an item", Value("два"), Value("два")}, {"null", Value(), Value()}},
-        {{"index", Value(int64_t{2}), Value(int64_t{2})}, {"index as text", Value("1"), Value(int64_t{1})},
-         {"no such item", Value(int64_t{7}), Value()}, {"null", Value(), Value()}},
+        {{"typed", Value("пять"), Value("пять")},
+         {"an item", Value("два"), Value("два")},
+         {"null", Value(), Value()}},
+        {{"index", Value(int64_t{2}), Value(int64_t{2})},
+         {"index as text", Value("1"), Value(int64_t{1})},
+         {"no such item", Value(int64_t{7}), Value()},
+         {"null", Value(), Value()}},
         {{"lines", Value("первая\r\nвторая"), Value("первая\r\nвторая\r\n")}, {"null", Value(), Value()}},
         {{"lines", Value("первая\nвторая"), Value("первая\r\nвторая\r\n")}, {"null", Value(), Value()}},
-        {{"true", Value(true), Value(true)}, {"null", Value(), Value(false)}, {"false", Value(false), Value(false)}},
-        {{"date", Value::Date(45000), Value::Date(45000)}, {"null", Value(), Value()},
+        {{"true", Value(true), Value(true)},
+         {"null", Value(), Value(false)},
+         {"false", Value(false), Value(false)}},
+        {{"date", Value::Date(45000), Value::Date(45000)},
+         {"null", Value(), Value()},
          {"day 0", Value::Date(0), Value()}},
-        {{"uid", Value(int64_t{1005}), Value(int64_t{1005})}, {"uid as text", Value("1005"), Value(int64_t{1005})},
-         {"no such row", Value(int64_t{9}), Value()}, {"null", Value(), Value()}},
+        {{"uid", Value(int64_t{1005}), Value(int64_t{1005})},
+         {"uid as text", Value("1005"), Value(int64_t{1005})},
+         {"no such row", Value(int64_t{9}), Value()},
+         {"null", Value(), Value()}},
     };
     for (size_t c = 0; c < controls.size(); ++c)
       for (const Trip& trip : trips[c]) {

@@ -83,7 +83,9 @@ class CBTableModelTest : public QObject {
         put("STRNUM", Value("Документ № " + std::to_string(uid)));
         put("FSUM", Value(uid * 0.5));
         put("FDATE", Value::Date(38000 + uid % 1000));
-        if (uid % 10 == 0) table->SetMemoBytes(table->FieldIndex("FCOMPLEX"), Utf8ToCp866Memo("ПАМЯТКА=" + std::to_string(uid)));
+        if (uid % 10 == 0)
+          table->SetMemoBytes(table->FieldIndex("FCOMPLEX"),
+                              Utf8ToCp866Memo("ПАМЯТКА=" + std::to_string(uid)));
         QCOMPARE(table->Append(), engine::kResultOk);
       }
     }
@@ -165,7 +167,7 @@ class CBTableModelTest : public QObject {
     ds->Edit();
     ds->FieldByName("STRNUM").SetAsString("правка");
     QCOMPARE(model.data(model.index(0, 0)).toLongLong(), 1000LL);  // cached
-    QVERIFY(!model.data(model.index(700, 0)).isValid());             // not read while editing
+    QVERIFY(!model.data(model.index(700, 0)).isValid());           // not read while editing
     QCOMPARE(ds->State(), DataSetState::Edit);
     ds->Post();
     model.Refresh();

@@ -18,9 +18,15 @@ class DateEditTest : public QObject {
       const char* typed;
       QDate date;  // invalid: not a date
     } kCases[] = {
-        {"15.03.2023", QDate(2023, 3, 15)}, {"5.3.2023", QDate(2023, 3, 5)},  {"15032023", QDate(2023, 3, 15)},
-        {"15.03.23", QDate(2023, 3, 15)},   {"01.02.99", QDate(1999, 2, 1)},  {" 15/03/2023 ", QDate(2023, 3, 15)},
-        {"31.02.2023", QDate()},            {"15.13.2023", QDate()},          {"вчера", QDate()},
+        {"15.03.2023", QDate(2023, 3, 15)},
+        {"5.3.2023", QDate(2023, 3, 5)},
+        {"15032023", QDate(2023, 3, 15)},
+        {"15.03.23", QDate(2023, 3, 15)},
+        {"01.02.99", QDate(1999, 2, 1)},
+        {" 15/03/2023 ", QDate(2023, 3, 15)},
+        {"31.02.2023", QDate()},
+        {"15.13.2023", QDate()},
+        {"вчера", QDate()},
         {"15.03", QDate()},
     };
     for (const auto& c : kCases) QCOMPARE(TDateEdit::Parse(QString::fromUtf8(c.typed)), c.date);

@@ -60,13 +60,12 @@ void WriteDbase3(const std::filesystem::path& file, const std::vector<Dbase3Fiel
 
 const std::vector<Dbase3Field>& BnkseekFields() {
   static const std::vector<Dbase3Field> kFields = {
-      {"REAL", 'C', 4},    {"PZN", 'C', 2},     {"UER", 'C', 1},    {"RGN", 'C', 2},
-      {"IND", 'C', 6},     {"TNP", 'C', 1},     {"NNP", 'C', 25},   {"ADR", 'C', 30},
-      {"RKC", 'C', 9},     {"NAMEP", 'C', 45},  {"NAMEN", 'C', 30}, {"NEWNUM", 'C', 9},
-      {"NEWKS", 'C', 9},   {"PERMFO", 'C', 6},  {"SROK", 'C', 2},   {"AT1", 'C', 7},
-      {"AT2", 'C', 7},     {"TELEF", 'C', 25},  {"REGN", 'C', 9},   {"OKPO", 'C', 8},
-      {"DT_IZM", 'D', 8},  {"CKS", 'C', 6},     {"KSNP", 'C', 20},  {"DATE_IN", 'D', 8},
-      {"DATE_CH", 'D', 8}, {"VKEY", 'C', 8},    {"VKEYDEL", 'C', 8}};
+      {"REAL", 'C', 4},   {"PZN", 'C', 2},    {"UER", 'C', 1},    {"RGN", 'C', 2},     {"IND", 'C', 6},
+      {"TNP", 'C', 1},    {"NNP", 'C', 25},   {"ADR", 'C', 30},   {"RKC", 'C', 9},     {"NAMEP", 'C', 45},
+      {"NAMEN", 'C', 30}, {"NEWNUM", 'C', 9}, {"NEWKS", 'C', 9},  {"PERMFO", 'C', 6},  {"SROK", 'C', 2},
+      {"AT1", 'C', 7},    {"AT2", 'C', 7},    {"TELEF", 'C', 25}, {"REGN", 'C', 9},    {"OKPO", 'C', 8},
+      {"DT_IZM", 'D', 8}, {"CKS", 'C', 6},    {"KSNP", 'C', 20},  {"DATE_IN", 'D', 8}, {"DATE_CH", 'D', 8},
+      {"VKEY", 'C', 8},   {"VKEYDEL", 'C', 8}};
   return kFields;
 }
 
