@@ -19,28 +19,14 @@
 #include "storage/engine/table.h"
 #include "storage/schema.h"
 #include "support/data/datafolder.h"
+#include "support/programfolder.h"
 
 namespace ks::test {
 namespace fs = std::filesystem;
 
-void ServiceTest::SetUp() {
-  RegisterProgram();
-  Settings().Clear();
-  App() = AppState{};
-  App().program_folder = dir_.path();
-  Set(keys::kDatabasePath, Data().string());
-  Set(keys::kBackupPath, Backups().string());
-  SetDataModules(&modules_);
-  InstallServiceHooks();
-}
+void ServiceTest::SetUp() { SetUpProgramState(dir_.path(), modules_); }
 
-void ServiceTest::TearDown() {
-  CloseDatabase();
-  Hooks() = {};
-  SetDataModules(nullptr);
-  Settings().Clear();
-  App() = AppState{};
-}
+void ServiceTest::TearDown() { TearDownProgramState(); }
 
 void ServiceTest::AddRow(const std::string& table, const std::vector<std::pair<std::string, Value>>& values) {
   TCBDataSet* ds = modules_.find.FindTable(table);

@@ -18,23 +18,35 @@
 
 namespace ks::test {
 
+// The program's state over `folder` (its DATA and Backup inside) and its
+// undoing; for fixtures that keep their own folder and data modules.
+inline void SetUpProgramState(const std::filesystem::path& folder, TDataModules& modules) {
+  RegisterProgram();
+  Settings().Clear();
+  App() = AppState{};
+  App().program_folder = folder;
+  Set(keys::kDatabasePath, (folder / "DATA").string());
+  Set(keys::kBackupPath, (folder / "Backup").string());
+  SetDataModules(&modules);
+  InstallServiceHooks();
+}
+
+inline void TearDownProgramState() {
+  CloseDatabase();
+  Hooks() = {};
+  SetDataModules(nullptr);
+  Settings().Clear();
+  App() = AppState{};
+}
+
 class ProgramFolder {
  public:
   ProgramFolder() {
-    RegisterProgram();
-    Settings().Clear();
-    App() = AppState{};
-    App().program_folder = dir_.path();
-    Set(keys::kDatabasePath, Data().string());
-    Set(keys::kBackupPath, Backups().string());
-    SetDataModules(&modules_);
+    SetUpProgramState(dir_.path(), modules_);
     SetUI(&ui);
-    InstallServiceHooks();
   }
   ~ProgramFolder() {
-    CloseDatabase();
-    Hooks() = {};
-    SetDataModules(nullptr);
+    TearDownProgramState();
     SetUI(nullptr);
   }
   ProgramFolder(const ProgramFolder&) = delete;
