@@ -34,31 +34,15 @@
 #include "shell/registration.h"
 #include "storage/deletecheck.h"
 #include "support/data/dbase3.h"
+#include "support/dialogdriver.h"
 #include "support/tempdir.h"
 
 namespace ks {
 namespace {
 
-// Runs `act` on the modal dialog named `name` as soon as it is shown.
-void WhenShown(const QString& name, std::function<void(QWidget*)> act, int tries = 200) {
-  QTimer::singleShot(10, [=] {
-    QWidget* w = QApplication::activeModalWidget();
-    if (w && w->objectName() == name) {
-      act(w);
-      return;
-    }
-    if (tries > 0)
-      WhenShown(name, act, tries - 1);
-    else
-      qWarning("dialog %s never came", qPrintable(name));
-  });
-}
-
-void Type(QWidget* dialog, const char* edit, const QString& text) {
-  auto* e = dialog->findChild<QLineEdit*>(edit);
-  QVERIFY2(e, edit);
-  e->setText(text);
-}
+using test::Ok;
+using test::Type;
+using test::WhenShown;
 
 void Choose(QWidget* dialog, const char* combo, const QString& text) {
   auto* c = dialog->findChild<QComboBox*>(combo);
@@ -66,13 +50,6 @@ void Choose(QWidget* dialog, const char* combo, const QString& text) {
   const int index = c->findText(text);
   QVERIFY2(index >= 0, qPrintable(text));
   c->setCurrentIndex(index);
-}
-
-void Ok(QWidget* dialog) {
-  if (auto* box = dialog->findChild<QDialogButtonBox*>("btnBox"))
-    box->button(QDialogButtonBox::Ok)->click();
-  else
-    dialog->findChild<QPushButton*>("btnOK")->click();
 }
 
 class RecordingLinks : public ILinkListDialog {

@@ -41,43 +41,19 @@
 #include "storage/engine/table.h"
 #include "storage/schema.h"
 #include "storage/schemalayout.h"
+#include "support/dialogdriver.h"
 #include "support/tempdir.h"
 
 namespace ks {
 namespace {
 
+using test::Ok;
+using test::Type;
+using test::WhenShown;
+
 constexpr int kGoods = 50000;
 // Record reads a screen may take: the rows in view and the read-ahead.
 constexpr int kScreenReads = 150;
-
-// Runs `act` on the modal dialog `name` (any message box when empty) as
-// soon as it is shown.
-void WhenShown(const QString& name, std::function<void(QWidget*)> act, int tries = 300) {
-  QTimer::singleShot(10, [=] {
-    QWidget* w = QApplication::activeModalWidget();
-    if (w && (name.isEmpty() ? qobject_cast<QMessageBox*>(w) != nullptr : w->objectName() == name)) {
-      act(w);
-      return;
-    }
-    if (tries > 0)
-      WhenShown(name, act, tries - 1);
-    else
-      qWarning("dialog %s never came", qPrintable(name));
-  });
-}
-
-void Type(QWidget* dialog, const char* edit, const QString& text) {
-  auto* e = dialog->findChild<QLineEdit*>(edit);
-  QVERIFY2(e, edit);
-  e->setText(text);
-}
-
-void Ok(QWidget* dialog) {
-  if (auto* box = dialog->findChild<QDialogButtonBox*>("btnBox"))
-    box->button(QDialogButtonBox::Ok)->click();
-  else
-    dialog->findChild<QPushButton*>("btnOK")->click();
-}
 
 // Types text key by key (Cyrillic included), as a user would.
 void TypeKeys(QWidget* widget, const QString& text) {
