@@ -18,6 +18,12 @@ namespace fs = std::filesystem;
 
 namespace {
 
+// An operation's result, and its message when it went well.
+std::optional<int> WithMessage(std::optional<int> result, const std::string& done) {
+  if (result == kOpenOk) UI().Show(done, MessageKind::Information);
+  return result;
+}
+
 std::string BackupFolderForDialogs() {
   const fs::path folder = App().BackupFolder();
   std::error_code ec;
@@ -41,9 +47,7 @@ std::optional<int> ManualBackup() {
   question.file_name = ManualBackupName(Today());
   const auto file = UI().AskFile(question);
   if (!file) return std::nullopt;
-  const int result = BackupDatabase(*file);
-  if (result == kOpenOk) UI().Show("Архив данных создан:\n" + *file, MessageKind::Information);
-  return result;
+  return WithMessage(BackupDatabase(*file), "Архив данных создан:\n" + *file);
 }
 
 std::optional<int> RestoreDatabase(const fs::path& archive) {
@@ -94,9 +98,7 @@ std::optional<int> ManualRestore() {
   question.folder = BackupFolderForDialogs();
   const auto file = UI().AskFile(question);
   if (!file) return std::nullopt;
-  const std::optional<int> result = RestoreDatabase(*file);
-  if (result == kOpenOk) UI().Show("Данные восстановлены из архива:\n" + *file, MessageKind::Information);
-  return result;
+  return WithMessage(RestoreDatabase(*file), "Данные восстановлены из архива:\n" + *file);
 }
 
 int ReindexDatabase() {
@@ -105,6 +107,12 @@ int ReindexDatabase() {
 
 int OptimizeDatabase() {
   return RunServiceOperation([](TFolderHold& hold) { PackTables(DataModules().main.dtbDocumentor, hold); });
+}
+
+std::optional<int> ManualReindex() { return WithMessage(ReindexDatabase(), "Индексы перестроены."); }
+
+std::optional<int> ManualOptimize() {
+  return WithMessage(OptimizeDatabase(), "Оптимизация данных завершена.");
 }
 
 void RepairDatabaseHeaders(const fs::path& folder) {

@@ -49,6 +49,9 @@ std::optional<int> ManualRestore();
 // "Регенерация индексов" and "Оптимизация".
 int ReindexDatabase();
 int OptimizeDatabase();
+// The same from the service menu, ending with a message when done.
+std::optional<int> ManualReindex();
+std::optional<int> ManualOptimize();
 
 // The header repair of a closed data folder, as /repair and the damage
 // dialog run it: the folder held (else the busy message and a silent

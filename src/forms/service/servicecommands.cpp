@@ -16,23 +16,19 @@ namespace {
 struct ServiceCommand {
   const char* name;
   const char* caption;
-  std::optional<int> (*run)();
-  const char* done;  // the message at the end (backup and restore name their file themselves)
+  std::optional<int> (*run)();  // ends with its message
 };
 
 const ServiceCommand kCommands[] = {
-    {"mitBackup", "Архивация данных", ManualBackup, nullptr},
-    {"mitRestore", "Разархивация данных", ManualRestore, nullptr},
-    {"mitReindex", "Регенерация индексов", []() -> std::optional<int> { return ReindexDatabase(); },
-     "Индексы перестроены."},
-    {"mitOptimize", "Оптимизация", []() -> std::optional<int> { return OptimizeDatabase(); },
-     "Оптимизация данных завершена."},
+    {"mitBackup", "Архивация данных", ManualBackup},
+    {"mitRestore", "Разархивация данных", ManualRestore},
+    {"mitReindex", "Регенерация индексов", ManualReindex},
+    {"mitOptimize", "Оптимизация", ManualOptimize},
 };
 
 void Run(const ServiceCommand& command) {
   const std::optional<int> result = command.run();
   if (result == kOpenReadError) throw ECBReadFile("File read error");
-  if (result == kOpenOk && command.done) UI().Show(command.done, MessageKind::Information);
 }
 
 }  // namespace
