@@ -1,5 +1,6 @@
 #include "forms/main/frmmain.h"
 
+#include <QAbstractItemView>
 #include <QCloseEvent>
 #include <QDesktopServices>
 #include <QDir>
@@ -407,6 +408,8 @@ void TfrmMain::ShowFirstSteps() {
   ui_->pgcDocuments->setCurrentWidget(ui_->shtDict);
   ui_->pgcDict->setCurrentWidget(ui_->shtFirm);
   ui_->lblFirstSteps->show();
+  // Insert works at once: the firms' grid has the focus.
+  if (auto* grid = ui_->shtFirm->findChild<QAbstractItemView*>()) grid->setFocus();
   // The hint goes once the first firm is stored.
   if (!first_steps_listener_)
     first_steps_listener_ = DictionaryEvents().Add([this](std::string_view table) {
