@@ -262,9 +262,9 @@ TCBDataSet::RangePos TCBDataSet::PositionInRange() const {
   return RangePos::Inside;
 }
 
-bool TCBDataSet::Visible() {
+bool TCBDataSet::VisibleAt(RangePos pos) {
   if (table_->RecNo() == 0 || table_->Deleted()) return false;
-  if (PositionInRange() != RangePos::Inside) return false;
+  if (pos != RangePos::Inside) return false;
   if (filtered_ && filter_expr_) {
     const std::string& rec = table_->record();
     struct One : engine::IExprRecord {
@@ -295,7 +295,7 @@ bool TCBDataSet::SkipToVisible(int direction) {
     const RangePos pos = PositionInRange();
     if (direction > 0 && pos == RangePos::Above) return false;
     if (direction < 0 && pos == RangePos::Below) return false;
-    if (Visible()) return true;
+    if (VisibleAt(pos)) return true;  // the key is evaluated once per record
     table_->Skip(direction);
   }
   return false;

@@ -192,7 +192,8 @@ class TCBDataSet {
   void BuildFields();
   void LoadBuffer();
   void ClearBuffer();
-  bool Visible();
+  bool Visible() { return VisibleAt(PositionInRange()); }
+  bool VisibleAt(RangePos pos);  // `pos`: where the current record's key lies
   RangePos PositionInRange() const;
   bool SkipToVisible(int direction);
   void MoveToVisibleFrom(uint32_t recno);
