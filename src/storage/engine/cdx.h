@@ -110,6 +110,18 @@ struct CdxPosition {
   uint64_t generation = 0;
 };
 
+// How full a tag's pages are: pages per kind and the mean share of a page
+// that holds entries (a leaf's entry and key bytes, an interior page's
+// entries against what it can hold; the root, which holds whatever is left
+// over, is not counted), 0..1.
+struct CdxFill {
+  uint64_t leaf_pages = 0;
+  uint64_t interior_pages = 0;
+  uint64_t entries = 0;
+  double leaf_fill = 0;
+  double interior_fill = 0;
+};
+
 class CdxTag;
 
 class CdxIndex {
@@ -201,6 +213,8 @@ class CdxTag {
   // Full check of the tree: order, sibling links, interior keys, counts.
   // Returns the entries in stored order; throws CdxDamaged on a fault.
   virtual std::vector<std::pair<std::string, uint32_t>> CheckAndList() = 0;
+  // The fill of the tag's pages (walks the tree; throws CdxDamaged).
+  virtual CdxFill Fill() = 0;
 };
 
 }  // namespace ks::engine

@@ -153,6 +153,7 @@ class TagImpl final : public CdxTag {
   bool Remove(std::string_view key, uint32_t recno) override;
   bool KeyTakenByOther(std::string_view key, uint32_t recno) override;
   std::vector<std::pair<std::string, uint32_t>> CheckAndList() override;
+  CdxFill Fill() override;
 
   uint32_t header_offset() const { return header_offset_; }
   uint32_t root() const { return root_; }
@@ -193,11 +194,14 @@ class TagImpl final : public CdxTag {
 
   // Writing.
   void Descend(const uint8_t* key, uint32_t recno, Path& path);
-  void Settle(Path& path, int level, bool append);
+  // Where a page's new entries are, for choosing its split.
+  enum class SplitAt { Start, Middle, End };
+  void PreferLeft(Path& path, const uint8_t* key, uint32_t recno);
+  void Settle(Path& path, int level, SplitAt at);
   bool ShiftToNeighbour(Path& path, int level);
   void Rebalance(Path& path, int level);
   void PropagateLast(Path& path, int level);
-  std::vector<std::shared_ptr<Node>> Split(const std::shared_ptr<Node>& node, bool append);
+  std::vector<std::shared_ptr<Node>> Split(const std::shared_ptr<Node>& node, SplitAt at);
   void LinkAfter(Node& left, const std::vector<std::shared_ptr<Node>>& added);
   void Unlink(const Node& node);
   void NewRoot(const std::vector<std::shared_ptr<Node>>& children);

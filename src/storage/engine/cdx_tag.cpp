@@ -320,29 +320,73 @@ bool TagImpl::Insert(std::string_view key_in, uint32_t recno) {
     if (desc_.unique && KeyPresent(key)) return false;
     Path path;
     Descend(key, recno, path);
-    const int level = path.depth - 1;
+    int level = path.depth - 1;
+    int slot = path.index[size_t(level)];
+    {
+      const Node& leaf = *path.nodes[size_t(level)];
+      if (slot < leaf.count() &&
+          CompareEntry(leaf.key(slot), leaf.recnos[size_t(slot)], key, recno, key_length_) == 0)
+        return false;
+    }
+    if (slot == 0) {
+      PreferLeft(path, key, recno);
+      slot = path.index[size_t(level)];
+    }
     Node& leaf = *path.nodes[size_t(level)];
-    const int slot = path.index[size_t(level)];
-    if (slot < leaf.count() &&
-        CompareEntry(leaf.key(slot), leaf.recnos[size_t(slot)], key, recno, key_length_) == 0)
-      return false;
     leaf.Insert(slot, key, recno, 0);
-    const bool append = slot == leaf.count() - 1 && leaf.right == kNoPage;
-    Settle(path, level, append);
+    const SplitAt at = slot == leaf.count() - 1 ? SplitAt::End : slot == 0 ? SplitAt::Start : SplitAt::Middle;
+    Settle(path, level, at);
     return true;
   });
 }
 
+// A key that falls between two leaves may end the left one or start the
+// right one. Keys arriving in rising order then land at the end of a page
+// and keep pages full: the key goes left unless the left page is full and
+// the right one has room. The path is moved to the end of the left leaf.
+void TagImpl::PreferLeft(Path& path, const uint8_t* key, uint32_t recno) {
+  const int leaf_level = path.depth - 1;
+  int up = leaf_level - 1;
+  while (up >= 0 && path.index[size_t(up)] == 0) --up;
+  if (up < 0) return;  // the first leaf of the tree
+  Path left = path;
+  left.index[size_t(up)] -= 1;
+  for (int l = up; l < leaf_level; ++l) {
+    const Node& parent = *left.nodes[size_t(l)];
+    std::shared_ptr<Node> child = Page(parent.children[size_t(left.index[size_t(l)])]);
+    if (child->leaf() != (l + 1 == leaf_level) || child->count() == 0)
+      store_.Damaged("нарушена ссылка на страницу");
+    left.nodes[size_t(l) + 1] = child;
+    left.index[size_t(l) + 1] = child->leaf() ? child->count() : child->count() - 1;
+  }
+  Node& before = *left.nodes[size_t(leaf_level)];
+  if (before.right != path.nodes[size_t(leaf_level)]->offset) store_.Damaged("нарушена цепочка страниц");
+  before.Insert(before.count(), key, recno, 0);
+  const bool left_room = Fits(before);
+  before.Truncate(before.count() - 1);
+  if (!left_room) {
+    Node& after = *path.nodes[size_t(leaf_level)];
+    after.Insert(0, key, recno, 0);
+    const bool right_room = Fits(after);
+    after.Erase(0);
+    if (right_room) return;
+  }
+  path = left;
+}
+
 // Writes a page that has grown, splitting it (and its parents) when it no
-// longer fits. `append` asks for full left pages: entries arrive at the end.
-void TagImpl::Settle(Path& path, int level, bool append) {
+// longer fits. `at` tells where the new entries are: at the end (rising
+// keys) or the start (falling keys) of a page, the split keeps the old
+// entries on one full page; in the middle a page first hands entries to a
+// neighbour with room, else splits in half.
+void TagImpl::Settle(Path& path, int level, SplitAt at) {
   std::shared_ptr<Node> node = path.nodes[size_t(level)];
   if (store_.TryWrite(node)) {
     PropagateLast(path, level);
     return;
   }
-  if (level > 0 && !node->leaf() && ShiftToNeighbour(path, level)) return;
-  const std::vector<std::shared_ptr<Node>> pieces = Split(node, append);
+  if (level > 0 && (!node->leaf() || at == SplitAt::Middle) && ShiftToNeighbour(path, level)) return;
+  const std::vector<std::shared_ptr<Node>> pieces = Split(node, at);
   for (const auto& piece : pieces) store_.Write(piece);
   if (level == 0) {
     NewRoot(pieces);
@@ -355,69 +399,98 @@ void TagImpl::Settle(Path& path, int level, bool append) {
   parent.SetEntry(idx, node->last_key(), node->last_recno());
   for (size_t k = 1; k < pieces.size(); ++k)
     parent.Insert(idx + int(k), pieces[k]->last_key(), pieces[k]->last_recno(), pieces[k]->offset);
-  const bool parent_append = append && idx + int(pieces.size()) == parent.count() && parent.right == kNoPage;
-  Settle(path, level - 1, parent_append);
+  const SplitAt parent_at = idx + int(pieces.size()) == parent.count() ? SplitAt::End
+                            : idx == 0 && at == SplitAt::Start         ? SplitAt::Start
+                                                                       : SplitAt::Middle;
+  Settle(path, level - 1, parent_at);
 }
 
-// Moves the entries an interior page has too many to a neighbour under the
-// same parent that has room. With the longest keys an interior page holds
-// two entries, and splitting alone would pile up levels of pages with a
-// single child; shifting first keeps such trees shallow.
+// Moves the entries a page has too many to a neighbour under the same
+// parent that has room. With the longest keys an interior page holds two
+// entries, and splitting alone would pile up levels of pages with a single
+// child; for leaves it keeps pages fuller than splits in half would.
 bool TagImpl::ShiftToNeighbour(Path& path, int level) {
   const std::shared_ptr<Node> node = path.nodes[size_t(level)];
   const std::shared_ptr<Node>& parent = path.nodes[size_t(level) - 1];
   const int idx = path.index[size_t(level) - 1];
   if (idx >= parent->count() || parent->children[size_t(idx)] != node->offset)
     store_.Damaged("нарушена ссылка на страницу");
-  const int cap = InteriorCapacity(key_length_);
-  const int extra = node->count() - cap;
+  // At most a few entries move, and only while the neighbour still fits.
+  const int limit =
+      node->leaf() ? std::max(1, node->count() / 2) : node->count() - InteriorCapacity(key_length_);
   if (idx > 0) {
     std::shared_ptr<Node> left = Page(parent->children[size_t(idx) - 1]);
-    if (!left->leaf() && left->right == node->offset && left->count() + extra <= cap) {
-      left->Append(*node, 0, extra);
-      for (int k = 0; k < extra; ++k) node->Erase(0);
-      store_.Write(left);
-      store_.Write(node);
-      parent->SetEntry(idx - 1, left->last_key(), left->last_recno());
-      parent->SetEntry(idx, node->last_key(), node->last_recno());
-      store_.Write(parent);
-      PropagateLast(path, level - 1);
-      return true;
+    if (left->leaf() == node->leaf() && left->right == node->offset) {
+      const int keep = left->count();
+      for (int k = 1; k <= limit; ++k) {
+        left->Append(*node, k - 1, k);
+        if (!Fits(*left)) break;
+        Node rest = *node;
+        for (int j = 0; j < k; ++j) rest.Erase(0);
+        if (!Fits(rest)) continue;
+        *node = std::move(rest);
+        store_.Write(left);
+        store_.Write(node);
+        parent->SetEntry(idx - 1, left->last_key(), left->last_recno());
+        parent->SetEntry(idx, node->last_key(), node->last_recno());
+        store_.Write(parent);
+        PropagateLast(path, level - 1);
+        return true;
+      }
+      left->Truncate(keep);
     }
   }
   if (idx + 1 < parent->count()) {
     std::shared_ptr<Node> right = Page(parent->children[size_t(idx) + 1]);
-    if (!right->leaf() && node->right == right->offset && right->count() + extra <= cap) {
-      for (int k = 0; k < extra; ++k) {
-        const int last = node->count() - 1;
-        right->Insert(0, node->key(last), node->recnos[size_t(last)], node->children[size_t(last)]);
-        node->Erase(last);
+    if (right->leaf() == node->leaf() && node->right == right->offset) {
+      Node moved = *right;
+      for (int k = 1; k <= limit; ++k) {
+        const int from = node->count() - k;
+        moved.Insert(0, node->key(from), node->recnos[size_t(from)],
+                     node->leaf() ? 0 : node->children[size_t(from)]);
+        if (!Fits(moved)) break;
+        Node rest = *node;
+        rest.Truncate(from);
+        if (!Fits(rest)) continue;
+        *right = std::move(moved);
+        *node = std::move(rest);
+        store_.Write(right);
+        store_.Write(node);
+        parent->SetEntry(idx, node->last_key(), node->last_recno());
+        store_.Write(parent);
+        PropagateLast(path, level - 1);
+        return true;
       }
-      store_.Write(right);
-      store_.Write(node);
-      parent->SetEntry(idx, node->last_key(), node->last_recno());
-      store_.Write(parent);
-      PropagateLast(path, level - 1);
-      return true;
     }
   }
   return false;
 }
 
 // Cuts an overfull page into pages that fit: the first keeps its place, the
-// others get new pages and join the sibling chain after it. Nothing is
-// written here except the old right neighbour's link.
-std::vector<std::shared_ptr<Node>> TagImpl::Split(const std::shared_ptr<Node>& node, bool append) {
+// others get new pages and join the sibling chain after it. New entries at
+// the end leave the first pages full, new entries at the start the last
+// ones; others cut in the middle. Nothing is written here except the old
+// right neighbour's link.
+std::vector<std::shared_ptr<Node>> TagImpl::Split(const std::shared_ptr<Node>& node, SplitAt at) {
   std::vector<int> cuts;
   const int n = node->count();
   if (node->leaf()) {
     LeafSizer sizer(*node);
-    const int cut = append ? -1 : sizer.BalancedCut();
+    int cut = -1;
+    if (at == SplitAt::Start) {
+      for (int c = 1; c < n && cut < 0; ++c)
+        if (sizer.Fits(c, n) && sizer.Fits(0, c)) cut = c;
+    } else if (at == SplitAt::Middle) {
+      cut = sizer.BalancedCut();
+    }
     cuts = cut > 0 ? std::vector<int>{cut} : sizer.PackGreedy();
   } else {
     const int cap = InteriorCapacity(key_length_);
     const int pieces = (n + cap - 1) / cap;
-    for (int k = 1; k < pieces; ++k) cuts.push_back(append ? k * cap : int(int64_t(k) * n / pieces));
+    for (int k = 1; k < pieces; ++k)
+      cuts.push_back(at == SplitAt::End     ? k * cap
+                     : at == SplitAt::Start ? n - (pieces - k) * cap
+                                            : int(int64_t(k) * n / pieces));
   }
   node->attributes &= uint16_t(~kAttrRoot);
   std::vector<std::shared_ptr<Node>> out{node};
@@ -461,7 +534,7 @@ void TagImpl::NewRoot(const std::vector<std::shared_ptr<Node>>& children) {
   root->offset = AllocPage();
   if (!store_.TryWrite(root)) {
     // Only with the longest keys: more pieces than an interior page holds.
-    const auto pieces = Split(root, false);
+    const auto pieces = Split(root, SplitAt::End);
     for (const auto& piece : pieces) store_.Write(piece);
     NewRoot(pieces);
     return;
@@ -750,6 +823,33 @@ std::vector<std::pair<std::string, uint32_t>> TagImpl::CheckAndList() {
     offset = Get32(head);
   }
   return out;
+}
+
+CdxFill TagImpl::Fill() {
+  CdxFill fill;
+  double leaf_sum = 0, interior_sum = 0;
+  std::set<uint32_t> seen;
+  std::vector<std::pair<uint32_t, int>> stack{{root_, 0}};
+  while (!stack.empty()) {
+    const auto [offset, depth] = stack.back();
+    stack.pop_back();
+    if (depth >= kMaxDepth || !seen.insert(offset).second) store_.Damaged("петля в дереве");
+    std::shared_ptr<Node> node = Page(offset);
+    if (node->leaf()) {
+      ++fill.leaf_pages;
+      fill.entries += uint64_t(node->count());
+      leaf_sum += double(LeafSizer(*node).Bytes(0, node->count())) / kLeafDataSize;
+      continue;
+    }
+    if (depth > 0) {
+      ++fill.interior_pages;
+      interior_sum += double(node->count()) / InteriorCapacity(key_length_);
+    }
+    for (uint32_t child : node->children) stack.emplace_back(child, depth + 1);
+  }
+  if (fill.leaf_pages) fill.leaf_fill = leaf_sum / double(fill.leaf_pages);
+  if (fill.interior_pages) fill.interior_fill = interior_sum / double(fill.interior_pages);
+  return fill;
 }
 
 }  // namespace ks::engine::cdx

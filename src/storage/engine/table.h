@@ -174,6 +174,8 @@ class Table {
   // for a unique tag), in rising key order, with record numbers within the
   // count; every memo pointer must reach a whole memo of its own.
   std::vector<std::string> Verify();
+  // The fill of every tag's pages, by tag name (empty without an index).
+  std::vector<std::pair<std::string, CdxFill>> TagFills();
 
  private:
   Table() = default;

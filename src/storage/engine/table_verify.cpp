@@ -58,6 +58,15 @@ std::vector<std::string> Table::Verify() {
   return faults;
 }
 
+std::vector<std::pair<std::string, CdxFill>> Table::TagFills() {
+  std::vector<std::pair<std::string, CdxFill>> out;
+  if (!index_) return out;
+  const HeldLock hold = HoldLock(dbf_->file(), kLockIndex, LockMode::Shared, "Индекс таблицы");
+  index_->BeginRead();
+  for (const CompiledTag& ct : tags_) out.emplace_back(ct.tag->desc().name, ct.tag->Fill());
+  return out;
+}
+
 void Table::VerifyTag(const CompiledTag& ct, std::vector<std::string>& faults) {
   const std::string where =
       "Индекс " + Sibling(path_, ".cdx").string() + ", тег " + ct.tag->desc().name + ": ";
