@@ -168,6 +168,14 @@ class CdxIndex {
   // The table state that EndWrite records (inside BeginWrite/EndWrite).
   virtual void SetTableState(uint32_t count, const uint8_t date[3]) = 0;
 
+  // Batches (the caller holds the index lock exclusively from BeginBatch
+  // to EndBatch): write sections keep their pages, and the in-change mark
+  // stays on, until CommitBatch writes them, syncs the file and clears the
+  // mark with the table state given (an interrupted commit leaves the mark).
+  virtual void BeginBatch() = 0;
+  virtual void CommitBatch(uint32_t count, const uint8_t date[3]) = 0;
+  virtual void EndBatch() = 0;
+
   // Cached pages dropped (also done by BeginRead/BeginWrite when the change
   // counter moved).
   virtual void DropCache() = 0;

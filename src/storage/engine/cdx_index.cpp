@@ -247,6 +247,12 @@ void Store::LockForMissingPage() {
 
 void Store::BeginWrite() {
   if (file_->read_only()) throw EcbException("Файл " + path_ + " открыт только для чтения", kErrFailed);
+  if (batch_) {
+    // The batch holds the lock since it synced; its pages stay pending.
+    writing_ = true;
+    WriteMark();
+    return;
+  }
   Sync();
   writing_ = true;
   dirty_ = false;
@@ -302,8 +308,40 @@ CdxOpenState Store::OpenState() {
   return out;
 }
 
+void Store::BeginBatch() {
+  if (file_->read_only()) throw EcbException("Файл " + path_ + " открыт только для чтения", kErrFailed);
+  Sync();
+  batch_ = true;
+  dirty_ = false;
+  flushed_ = false;
+  state_set_ = false;
+  alloc_end_ = 0;
+}
+
+void Store::CommitBatch(uint32_t count, const uint8_t date[3]) {
+  if (!batch_ || !marked_) return;  // nothing written since the last commit
+  FlushPending();
+  file_->Sync();
+  state_set_ = true;
+  state_count_ = count;
+  std::memcpy(state_date_, date, 3);
+  writing_ = true;
+  batch_ = false;
+  EndWrite();
+  file_->Sync();
+  batch_ = true;
+  flushed_ = false;
+  alloc_end_ = 0;
+}
+
+void Store::EndBatch() { batch_ = false; }
+
 void Store::EndWrite() {
   if (!writing_) return;
+  if (batch_) {
+    writing_ = false;
+    return;
+  }
   FlushPending();
   writing_ = false;
   // One write: the change counter (when pages changed), the stamp as it
@@ -326,7 +364,7 @@ void Store::AbortWrite(bool table_written) {
   dirty_ = false;
   // The table or the index may now hold part of the section: the mark
   // stays until the index is rebuilt. Otherwise both are as before.
-  if (file_changed || table_written) torn_ = true;
+  if (file_changed || table_written || batch_) torn_ = true;
   if (!torn_) ClearMark();
   if (!file_changed) return;
   // Other programs must drop what they cached of the pages written.
@@ -550,6 +588,9 @@ class IndexImpl final : public CdxIndex {
   void BeginWrite() override { store_->BeginWrite(); }
   void EndWrite() override { store_->EndWrite(); }
   void AbortWrite(bool table_written) override { store_->AbortWrite(table_written); }
+  void BeginBatch() override { store_->BeginBatch(); }
+  void CommitBatch(uint32_t count, const uint8_t date[3]) override { store_->CommitBatch(count, date); }
+  void EndBatch() override { store_->EndBatch(); }
   CdxOpenState OpenState() override { return store_->OpenState(); }
   void SetTableState(uint32_t count, const uint8_t date[3]) override { store_->SetTableState(count, date); }
 

@@ -52,6 +52,9 @@ class Store {
   void EndWrite();
   void AbortWrite(bool table_written);
   void RequireWrite() const;
+  void BeginBatch();
+  void CommitBatch(uint32_t count, const uint8_t date[3]);
+  void EndBatch();
   CdxOpenState OpenState();
   void SetTableState(uint32_t count, const uint8_t date[3]);
   // Runs a write operation; a failure leaves no page in the cache that the
@@ -121,6 +124,7 @@ class Store {
   bool flushed_ = false;  // pages of this section reached the file
   bool marked_ = false;   // the file holds the in-change mark
   bool torn_ = false;     // a section failed half-way: the mark stays
+  bool batch_ = false;    // sections keep their pages until the batch commits
   bool state_set_ = false;
   uint32_t state_count_ = 0;
   uint8_t state_date_[3] = {0, 0, 0};

@@ -38,9 +38,27 @@ void StampDate(uint8_t* p) {
 
 }  // namespace
 
-DbfFile::DbfFile(std::shared_ptr<File> file) : file_(std::move(file)) { ReadHeader(); }
+namespace {
 
-void DbfFile::ReadHeader() {
+// The pending changes of each open file of the process.
+std::shared_ptr<DbfPending> PendingOf(const File* file) {
+  static std::map<const File*, std::weak_ptr<DbfPending>> registry;
+  std::erase_if(registry, [](const auto& e) { return e.second.expired(); });
+  std::weak_ptr<DbfPending>& slot = registry[file];
+  std::shared_ptr<DbfPending> pending = slot.lock();
+  if (!pending) slot = pending = std::make_shared<DbfPending>();
+  return pending;
+}
+
+}  // namespace
+
+DbfFile::DbfFile(std::shared_ptr<File> file, bool allow_tail)
+    : file_(std::move(file)), pending_(PendingOf(file_.get())) {
+  ReadHeader(allow_tail);
+  if (pending_->active) count_ = pending_->count;
+}
+
+void DbfFile::ReadHeader(bool allow_tail) {
   const std::string damaged = "Ошибка чтения файла " + file_->path().string();
   auto refuse = [&damaged](const std::string& cause) { throw ECBReadFile(damaged + ": " + cause, kErrRead); };
   uint8_t h[32];
@@ -94,7 +112,8 @@ void DbfFile::ReadHeader() {
   const uint64_t needed = header_size_ + uint64_t{count_} * record_width_;
   const uint64_t size = file_->Size();
   if (size < needed) throw DbfTruncated(damaged + ": файл короче, чем указано в заголовке", kErrRead);
-  if (size > needed + record_width_ + 1)
+  tail_ = size > needed + 1;
+  if (size > needed + record_width_ + 1 && !allow_tail)
     refuse("число записей в заголовке (" + std::to_string(count_) + ") меньше числа записей в файле");
 }
 
@@ -183,6 +202,7 @@ uint32_t DbfFile::MemoBlock(std::string_view image, int field) const {
 }
 
 uint32_t DbfFile::RecordCount() {
+  if (pending_->active) return count_ = pending_->count;
   uint8_t b[7];
   file_->ReadExactAt(1, b, sizeof b);
   date_ = {b[0], b[1], b[2]};
@@ -190,8 +210,21 @@ uint32_t DbfFile::RecordCount() {
   return count_;
 }
 
+// Puts the batch's images of records [first, first + n) over what the
+// file gave.
+void DbfFile::Overlay(uint32_t first, uint32_t n, std::string& buf) const {
+  for (auto it = pending_->images.lower_bound(first); it != pending_->images.end() && it->first < first + n;
+       ++it)
+    buf.replace(size_t{it->first - first} * record_width_, record_width_, it->second);
+}
+
 void DbfFile::ReadRecord(uint32_t recno, std::string& buf) const {
   buf.resize(record_width_);
+  if (pending_->active && recno != 0)
+    if (auto it = pending_->images.find(recno); it != pending_->images.end()) {
+      buf = it->second;
+      return;
+    }
   const uint64_t offset = header_size_ + uint64_t{recno - 1} * record_width_;
   if (recno == 0 || file_->ReadAt(offset, buf.data(), record_width_) != record_width_)
     throw ECBReadFile("Ошибка чтения файла " + file_->path().string(), kErrRead);
@@ -199,18 +232,78 @@ void DbfFile::ReadRecord(uint32_t recno, std::string& buf) const {
 
 void DbfFile::ReadRecords(uint32_t first, uint32_t n, std::string& buf) const {
   buf.resize(size_t{n} * record_width_);
-  file_->ReadExactAt(header_size_ + uint64_t{first - 1} * record_width_, buf.data(), buf.size());
+  if (!pending_->active) {
+    file_->ReadExactAt(header_size_ + uint64_t{first - 1} * record_width_, buf.data(), buf.size());
+    return;
+  }
+  // Records appended in the batch are not in the file yet.
+  const uint64_t size = file_->Size();
+  const uint64_t whole = size > header_size_ ? (size - header_size_) / record_width_ : 0;
+  const uint64_t in_file = whole >= first ? std::min<uint64_t>(n, whole - (first - 1)) : 0;
+  if (in_file)
+    file_->ReadExactAt(header_size_ + uint64_t{first - 1} * record_width_, buf.data(), in_file * record_width_);
+  Overlay(first, n, buf);
 }
 
 void DbfFile::WriteRecord(uint32_t recno, std::string_view buf) {
   ++writes_;
+  if (pending_->active) {
+    pending_->images[recno] = std::string(buf.substr(0, record_width_));
+    return;
+  }
   file_->WriteAt(header_size_ + uint64_t{recno - 1} * record_width_, buf.data(), record_width_);
 }
 
 void DbfFile::WriteDeletedFlag(uint32_t recno, bool deleted) {
   const char flag = deleted ? '*' : ' ';
+  if (pending_->active) {
+    std::string image;
+    ReadRecord(recno, image);
+    image[0] = flag;
+    return WriteRecord(recno, image);
+  }
   ++writes_;
   file_->WriteAt(header_size_ + uint64_t{recno - 1} * record_width_, &flag, 1);
+}
+
+void DbfFile::BeginBatch() {
+  if (pending_->active) return;
+  pending_->count = RecordCount();
+  pending_->images.clear();
+  pending_->active = true;
+}
+
+// Records first, in runs of neighbours, then the count: a cut between the
+// two leaves the batch's appends past the count, where nobody reads them.
+void DbfFile::CommitBatch() {
+  if (!pending_->active) return;
+  uint8_t h[7];
+  file_->ReadExactAt(1, h, sizeof h);
+  const uint32_t stored_count = Get32(h + 3);
+  const uint32_t count = pending_->count;
+  std::string run;
+  uint32_t run_first = 0;
+  auto flush = [&] {
+    if (run.empty()) return;
+    const uint32_t last = run_first + uint32_t(run.size() / record_width_) - 1;
+    if (last == count && count > stored_count) run += '\x1A';
+    ++writes_;
+    file_->WriteAt(header_size_ + uint64_t{run_first - 1} * record_width_, run.data(), run.size());
+    run.clear();
+  };
+  for (const auto& [recno, image] : pending_->images) {
+    if (!run.empty() && recno != run_first + run.size() / record_width_) flush();
+    if (run.empty()) run_first = recno;
+    run += image;
+  }
+  flush();
+  pending_->images.clear();
+  if (count != stored_count) WriteCount(count);
+}
+
+void DbfFile::EndBatch() {
+  pending_->images.clear();
+  pending_->active = false;
 }
 
 void DbfFile::WriteCount(uint32_t count) {
@@ -224,6 +317,13 @@ void DbfFile::WriteCount(uint32_t count) {
 }
 
 uint32_t DbfFile::AppendRecord(std::string_view buf) {
+  if (pending_->active) {
+    const uint32_t recno = ++pending_->count;
+    count_ = recno;
+    pending_->images[recno] = std::string(buf.substr(0, record_width_));
+    ++writes_;
+    return recno;
+  }
   const uint32_t recno = RecordCount() + 1;
   std::string bytes(buf.substr(0, record_width_));
   bytes += '\x1A';

@@ -23,6 +23,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -63,11 +64,21 @@ class DbfTruncated : public ECBReadFile {
   using ECBReadFile::ECBReadFile;
 };
 
+// Changes of a batch not yet written: every DbfFile of the process over
+// one file shares them, so that all of them see the batch's rows.
+struct DbfPending {
+  bool active = false;
+  uint32_t count = 0;                       // the record count with the batch's appends
+  std::map<uint32_t, std::string> images;  // records written in the batch, by number
+};
+
 class DbfFile {
  public:
   // Reads and validates the header; throws ECBReadFile on a damaged one
   // (DbfTruncated when the file is shorter than the count claims).
-  explicit DbfFile(std::shared_ptr<File> file);
+  // `allow_tail`: records past the count are the uncommitted rows of a
+  // batch cut short (the index says so), not a damaged count.
+  explicit DbfFile(std::shared_ptr<File> file, bool allow_tail = false);
 
   // Writes a new empty table (header and 0x1A). `flags` as byte 28.
   static void Create(File& file, const std::vector<DbfField>& fields, DbfKind kind, uint8_t flags);
@@ -127,9 +138,20 @@ class DbfFile {
   // Writes the table flags (kDbfFlagIndex, kDbfFlagMemo).
   void WriteFlags(uint8_t flags);
 
+  // Batches (the caller holds the header lock exclusively throughout):
+  // record writes and appends stay in memory, seen by every reader of this
+  // process, until CommitBatch writes the records and then the count.
+  void BeginBatch();
+  bool in_batch() const { return pending_->active; }
+  void CommitBatch();
+  void EndBatch();
+  // The file holds records past the count (see allow_tail).
+  bool has_tail() const { return tail_; }
+
  private:
-  void ReadHeader();
+  void ReadHeader(bool allow_tail);
   void WriteCount(uint32_t count);
+  void Overlay(uint32_t first, uint32_t n, std::string& buf) const;
 
   std::shared_ptr<File> file_;
   std::vector<DbfField> fields_;
@@ -140,6 +162,8 @@ class DbfFile {
   uint32_t count_ = 0;
   DbfDate date_;
   uint64_t writes_ = 0;
+  bool tail_ = false;
+  std::shared_ptr<DbfPending> pending_;
 };
 
 }  // namespace ks::engine

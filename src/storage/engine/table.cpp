@@ -11,6 +11,8 @@
 #include "base/numtext.h"
 #include "base/pathcase.h"
 #include "base/rucase.h"
+#include "storage/engine/cdx_format.h"
+#include "storage/engine/table_batch.h"
 #include "storage/engine/table_parts.h"
 
 namespace ks::engine {
@@ -76,6 +78,17 @@ CdxTagDesc DescOf(const TagDef& def, const Expression& key) {
                                                                                 : KeyKind::Numeric;
   s.key_length = CheckedKeyLength(key);
   return s;
+}
+
+// Whether the table's index carries the in-change mark: a write section or
+// a batch's commit was cut short, and records past the count may be the
+// uncommitted rows of that batch.
+bool IndexMarkedInChange(const fs::path& dbf_path) {
+  auto file = File::Open(Sibling(dbf_path, ".cdx"), File::Mode::ReadOnly);
+  uint8_t head[cdx::kStateOffset + 1];
+  if (!file || file->ReadAt(0, head, sizeof head) != sizeof head) return false;
+  return std::memcmp(head + cdx::kStampOffset, cdx::kStamp, sizeof cdx::kStamp) == 0 &&
+         (head[cdx::kStateOffset] & cdx::kStateInChange);
 }
 
 std::string BlankRecord(const DbfFile& dbf) { return std::string(dbf.record_width(), ' '); }
@@ -161,7 +174,7 @@ void Table::OpenFiles(const fs::path& path, const OpenOptions& options) {
     // The header is read while no program appends (whose record may be in
     // the file before its count is).
     const HeldLock header = HoldLock(*file, kLockHeader, LockMode::Shared, "Таблица");
-    dbf_ = std::make_unique<DbfFile>(file);
+    dbf_ = std::make_unique<DbfFile>(file, IndexMarkedInChange(path));
   }
   if (dbf_->has_memo()) {
     const fs::path fpt = Sibling(path, ".fpt");
@@ -221,6 +234,7 @@ void Table::CheckIndexState(const fs::path& cdx) {
 }
 
 Table::~Table() {
+  if (batch_) batch_->Detach(this);
   UnlockAll();
   in_use_.Release();
 }
@@ -265,6 +279,8 @@ void Table::CreateIndex(const fs::path& dbf_path, const std::vector<TagDef>& tag
   options.open_index = false;
   options.exclusive = true;
   auto table = Open(dbf_path, options);
+  // Rows of a batch cut short before its count was written go.
+  if (table->dbf_->has_tail()) table->dbf_->Truncate(table->RecordCount());
   const FieldSchema schema(table->fields());
   std::vector<CdxTagDesc> descs;
   std::vector<CompiledTag> compiled;
@@ -663,6 +679,7 @@ int Table::InWriteSection(F&& change) {
 
 int Table::Append() {
   CheckWritable(!read_only_);
+  if (batch_) batch_->Due();
   if (!appending_) AppendStart();
   record_[0] = ' ';
   if (!index_) {
@@ -694,6 +711,7 @@ int Table::Append() {
 
 int Table::Write() {
   CheckWritable(!read_only_);
+  if (batch_) batch_->Due();
   if (appending_) return Append();
   if (recno_ == 0) return kResultOk;
   if (!index_) {

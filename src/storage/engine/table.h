@@ -45,6 +45,8 @@ struct TagDef {
 // a table or dataset.
 void CheckWritable(bool writable);
 
+class TableBatch;
+
 struct OpenOptions {
   bool read_only = false;
   bool open_index = true;  // open the production .cdx (a missing one fails)
@@ -178,6 +180,7 @@ class Table {
   std::vector<std::pair<std::string, CdxFill>> TagFills();
 
  private:
+  friend class TableBatch;
   Table() = default;
   void OpenFiles(const std::filesystem::path& path, const OpenOptions& options);
   void OpenIndexFile();
@@ -228,6 +231,7 @@ class Table {
   std::string record_;
   std::vector<std::pair<int, std::string>> pending_memos_;
   std::vector<uint32_t> held_;
+  TableBatch* batch_ = nullptr;
 };
 
 }  // namespace ks::engine
