@@ -8,6 +8,7 @@
 #include "base/userinterface.h"
 #include "money/numerals.h"
 #include "storage/datamodules.h"
+#include "storage/engine/table_batch.h"
 #include "storage/openrepair.h"
 #include "storage/schemalayout.h"
 #include "storage/upgrade.h"
@@ -76,6 +77,8 @@ void ReplaceBankRows(TCBDataSet& bank, const BankDirectory& dir, IProgress* prog
     throw Exception("Справочник банков обновляется другим пользователем. Повторите операцию позже.");
   if (progress) progress->SetMaximum(static_cast<int64_t>(dir.rows.size()));
   try {
+    // Written in slices: other programs wait a slice at most, then see whole slices.
+    engine::TableBatch batch({bank.table()});
     const size_t reused = std::min(existing.size(), dir.rows.size());
     for (size_t i = 0; i < dir.rows.size(); ++i) {
       const std::vector<Value>& row = dir.rows[i];
@@ -97,6 +100,7 @@ void ReplaceBankRows(TCBDataSet& bank, const BankDirectory& dir, IProgress* prog
       bank.SetRecNo(existing[i]);
       if (bank.RecNo() == existing[i]) bank.Delete();
     }
+    batch.Commit();
   } catch (...) {
     bank.Cancel();
     bank.table()->UnlockTable();
