@@ -102,6 +102,7 @@ IKSDocControl& TfmeDoc::AddValue(ControlKind kind, std::string field, std::strin
 void TfmeDoc::ControlChanged(std::string_view name) {
   if (Updating()) return;
   SetModified(true);
+  ValueEdited(name);
   BeginUpdate();
   try {
     Recalculate();

@@ -238,6 +238,10 @@ class TfmeDoc : public IOpenDocument {
   IKSDocControl& AddValue(ControlKind kind, std::string field, std::string lookup_table = {},
                           std::vector<std::string> items = {});
 
+  // A bound value the user changed (not while updating), before the
+  // recalculation: the kind's rule for an edit of that one value.
+  virtual void ValueEdited(std::string_view /*name*/) {}
+
   // Hooks of the kinds. Each extension calls the base first.
   virtual void LoadDocument();   // the current row into the frame
   virtual void StoreDocument();  // the frame into the row being written
