@@ -9,7 +9,8 @@
 // part.
 //
 // A plain program with its own main:
-//   bench_storage [rows] [--engine-only | --sqlite-only]
+//   bench_storage [rows] [--engine-only | --sqlite-only] [--batch]
+// --batch: the engine's appends run in a batch (committed in slices).
 #include <sqlite3.h>
 #include <sys/resource.h>
 
@@ -29,6 +30,7 @@
 #include "scratchdir.h"
 #include "storage/cbdataset.h"
 #include "storage/engine/cdx.h"
+#include "storage/engine/table_batch.h"
 #include "storage/schema.h"
 #include "storage/schemalayout.h"
 
@@ -128,7 +130,7 @@ double FileMb(const std::filesystem::path& path) {
   return error ? 0 : double(size) / (1 << 20);
 }
 
-Figures RunEngine(const std::filesystem::path& folder, int count, const std::vector<int>& seeks) {
+Figures RunEngine(const std::filesystem::path& folder, int count, const std::vector<int>& seeks, bool batched) {
   engine::CdxIndex::SetCacheCapacity(kPageCacheBytes);
   const TTableDef& def = *TableDefByName("DOC");
   TCBEngine engine;
@@ -161,6 +163,8 @@ Figures RunEngine(const std::filesystem::path& folder, int count, const std::vec
   TCBField& folder_field = ds.FieldByName("FOLDER");
   TCBField& findent = ds.FieldByName("FINDENT");
   TCBField& fversion = ds.FieldByName("FVERSION");
+  std::unique_ptr<engine::TableBatch> batch;
+  if (batched) batch = std::make_unique<engine::TableBatch>(std::vector<engine::Table*>{ds.table()});
   for (int i = 0; i < count; ++i) {
     const Doc d = MakeDoc(i);
     ds.Append();
@@ -192,6 +196,7 @@ Figures RunEngine(const std::filesystem::path& folder, int count, const std::vec
     }
     ++f.rows;
   }
+  batch.reset();  // the last slice commits
   f.append = start.Per(size_t(f.rows));
   std::printf("  engine files: DOC.DBF %.1f MB, DOC.CDX %.1f MB, DOC.FPT %.1f MB\n",
               FileMb(folder / "DOC.DBF"), FileMb(folder / "DOC.CDX"), FileMb(folder / "DOC.FPT"));
@@ -386,12 +391,14 @@ void PrintOne(const char* what, Rate rate) {
 
 int main(int argc, char** argv) {
   int count = 100000;
-  bool engine_only = false, sqlite_only = false;
+  bool engine_only = false, sqlite_only = false, batched = false;
   for (int i = 1; i < argc; ++i) {
     if (std::strcmp(argv[i], "--engine-only") == 0)
       engine_only = true;
     else if (std::strcmp(argv[i], "--sqlite-only") == 0)
       sqlite_only = true;
+    else if (std::strcmp(argv[i], "--batch") == 0)
+      batched = true;
     else
       count = std::atoi(argv[i]);
   }
@@ -412,7 +419,8 @@ int main(int argc, char** argv) {
     PrintOne("ordered scan (rows/s)", theirs.scan);
     return 0;
   }
-  const Figures ours = RunEngine(scratch.path, count, seeks);
+  if (batched) std::printf("  the engine's appends run in a batch\n");
+  const Figures ours = RunEngine(scratch.path, count, seeks, batched);
   std::printf("  engine: peak memory of the process %ld MB\n", ours.rss_mb);
   if (engine_only) {
     PrintOne("append (rows/s)", ours.append);
