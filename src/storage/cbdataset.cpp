@@ -279,11 +279,18 @@ bool TCBDataSet::VisibleAt(RangePos pos) {
   }
   if (filtered_ && OnFilterRecord) {
     LoadBuffer();
+    // The event reads this record's fields, even while the dataset still
+    // counts as empty (a move that started from no visible record).
+    const bool bof = bof_, eof = eof_;
+    bof_ = eof_ = false;
+    bool accepted = false;
     try {
-      if (!OnFilterRecord(*this)) return false;
+      accepted = OnFilterRecord(*this);
     } catch (...) {
-      return false;
     }
+    bof_ = bof;
+    eof_ = eof;
+    if (!accepted) return false;
   }
   return true;
 }

@@ -66,6 +66,10 @@ TEST_F(Folder, DatesAndPayStatesFilterRowsAndTheCacheWaitsForAClear) {
   EXPECT_EQ(Numbers(f), (Strings{"2", "3", "4"}));
   f.SetFilter({.pay_states = PayStateBit(kPaid)});
   EXPECT_EQ(Numbers(f), (Strings{"1"}));
+  f.SetFilter({.pay_states = PayStateBit(kUnpaid)});
+  EXPECT_EQ(Numbers(f), (Strings{"3", "4"}));
+  f.SetFilter({.pay_states = PayStateBit(kPartlyPaid)});
+  EXPECT_EQ(Numbers(f), (Strings{"2"}));
   f.SetFilter({.first_date = double(EncodeDate(2024, 2, 5)), .last_date = double(EncodeDate(2024, 2, 20))});
   EXPECT_EQ(Numbers(f), (Strings{"2", "3"}));
 
@@ -75,6 +79,18 @@ TEST_F(Folder, DatesAndPayStatesFilterRowsAndTheCacheWaitsForAClear) {
   EXPECT_EQ(Numbers(f), (Strings{"2", "3", "4"}));
   f.ClearPayCache();
   EXPECT_EQ(Numbers(f), (Strings{"3", "4"}));
+}
+
+TEST_F(Folder, APayFilterThatEmptiedTheListStaysRightOnTheNextWalk) {
+  const int64_t paid = AddDoc(kSchet, "1", {{"FSUM", Value(100.0)}});
+  const int64_t part = AddDoc(kSchet, "2", {{"FSUM", Value(50.0)}});
+  AddPayment(paid, 100);
+  AddPayment(part, 20);
+  ArchiveFolder f(m(), Kind(kSchet), kDocumentsFolder, 1);
+  f.SetFilter({.pay_states = PayStateBit(kUnpaid)});
+  EXPECT_TRUE(f.Empty());
+  EXPECT_TRUE(f.Uids().empty());  // walks again from the empty state
+  EXPECT_TRUE(f.Empty());
 }
 
 TEST_F(Folder, CalculatedFieldsOfTheRowAndTheWholeNumber) {
