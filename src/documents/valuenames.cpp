@@ -20,7 +20,8 @@ struct KindNames {
 constexpr KindNames kKindNames[] = {
     {"PAYORDER", kPricedLine, kPayment},
     {"PAYREQ", kPricedLine, kPayment},
-    {"INWARRANT", kPricedLine, ";BASIS;TAXPART;DEBIT;SUBCODE;ALTDEP;ANACCNT;DESTCODE"},
+    // The receipt order shows APPLET and PEOPLEID too; the advance report its header values.
+    {"INWARRANT", kPricedLine, ";BASIS;TAXPART;DEBIT;SUBCODE;ALTDEP;ANACCNT;DESTCODE;APPLET;PEOPLEID"},
     {"OUTWARRANT", kPricedLine, ";BASIS;APPLET;BYDOC;CREDIT;SUBCODE;ALTDEP;ANACCNT;DESTCODE;PEOPLEID"},
     {"ADVERT", kPricedLine, ""},
     {"CASHPAY", kPricedLine, ""},
@@ -30,7 +31,8 @@ constexpr KindNames kKindNames[] = {
     {"FACTURA", kRequisites, ";BASENUM;BASEDATE;ADDSTR"},
     {"ACT", kRequisites, ""},
     {"NAKLAD", kWaybill, ""},
-    {"ADVPAY", kWaybill, ""},
+    {"ADVPAY", kWaybill,
+     ";SUBFIRM;SUBCODE;ADVDEST;PREV_P;PREV_N;GIVE_N1;GIVE_N2;GIVE_F1;GIVE_F2;GIVE_C1;GIVE_C2;ORD_N;ORD_D;APP_A;APP_B"},
     {"WRCHECK", kWaybill, ""},
     {"ATTORNEY", ";VALIDDAT;NOTES;PEOPLEID", ""},
 };

@@ -1,0 +1,14 @@
+// The frames of the money documents, registered with their kinds (called
+// from main and from test set-up).
+#pragma once
+
+namespace ks {
+
+class KindRegistry;
+class FrameRegistry;
+
+// Cash receipt and expense orders and the advance report. The kinds' data
+// must be registered already.
+void RegisterPaymentKinds(KindRegistry& kinds, FrameRegistry& frames);
+
+}  // namespace ks

@@ -1,0 +1,35 @@
+// What the two cash orders share over the one-line base: the person
+// drop-down "Через кого :" (PEOPLEID, a person of the partner: enabled only
+// with a partner, emptied when the partner changes, a person of another
+// firm refused at save) and the person's report variables
+// "Представитель.<label>".
+#pragma once
+
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "frames/costdoc.h"
+
+namespace ks {
+
+class TfmeWarrant : public TfmeCostDoc {
+ public:
+  using TfmeCostDoc::TfmeCostDoc;
+
+  // The person drop-down is enabled exactly when a partner is set.
+  bool PersonEnabled() const { return Partner() > 0; }
+  // What the person drop-down lists while it has the focus: the partner's
+  // people (UID, surname) by surname; none without a partner.
+  std::vector<std::pair<int64_t, std::string>> PartnerPeople() const;
+  // Raised when the person drop-down is to be enabled or disabled and emptied.
+  std::function<void(bool enabled)> OnPersonEnabled;
+
+ protected:
+  void LoadDocument() override;
+  void ValueEdited(std::string_view name) override;
+  void CheckValues() const override;
+  void AddReportVariables(report::ReportVariables& vars) override;
+};
+
+}  // namespace ks
