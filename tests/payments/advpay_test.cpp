@@ -3,10 +3,13 @@
 // print groups in kopecks, and items refused before anything is written.
 #include <gtest/gtest.h>
 
+#include <sstream>
 #include "base/errors.h"
 #include "base/keytext.h"
 #include "dictionaries/rangescope.h"
+
 #include "payments/advpay.h"
+#include "payments/advpayitems.h"
 #include "paymentsfixture.h"
 #include "printing/report/reportvariables.h"
 
@@ -234,6 +237,51 @@ TEST_F(AdvPay, TheAccountablePersonIsOneOfTheOwnFirmsPeople) {
   report->SetValue("PEOPLEID", Value(ivanov));
   report->SetFirm(other);
   EXPECT_EQ(report->GetValue("PEOPLEID"), Value());
+}
+
+TEST_F(AdvPay, AnItemsFileIsTypedIntoTheDialogLineByLine) {
+  const int usd = AddCurrency("USD", 30);
+  auto report = Report();
+  report->ChooseCurrency(usd);
+  report->ChangeRate(30.5);
+  std::istringstream file(
+      "FDATE\tFSTRNUM\tFDESC\tFSUMV_N\tFSUMV_C\tFDINV\r\n"
+      "01.03.2024\t15\tБилет\t1200,50\t\t26\r\n"
+      "\t\tГостиница\t\t10\t\n"
+      "02.03.2024\t\tТакси\t300.00\t\t\n");
+  const std::vector<AdvPayItem> items = ReadAdvPayItems(file, *report);
+  ASSERT_EQ(items.size(), 3u);
+  EXPECT_EQ(items[0].date, std::optional<double>(EncodeDate(2024, 3, 1)));
+  EXPECT_EQ(items[0].number, "15");
+  EXPECT_DOUBLE_EQ(items[0].accepted_roubles, 1200.50);
+  EXPECT_EQ(items[0].debit, "26");
+  EXPECT_EQ(items[0].credit, "71.1");
+  EXPECT_DOUBLE_EQ(items[1].claimed_roubles, 305.00);
+  EXPECT_DOUBLE_EQ(items[1].accepted_roubles, 305.00);
+  EXPECT_EQ(items[1].credit, "71.2");
+  EXPECT_EQ(items[1].debit, "26");  // carried from the line before
+  EXPECT_EQ(items[2].date, std::optional<double>(EncodeDate(2024, 3, 2)));
+  EXPECT_DOUBLE_EQ(items[2].accepted_roubles, 300.00);
+}
+
+TEST_F(AdvPay, ABadItemsFileIsRefusedNamingTheLine) {
+  auto report = Report();
+  const std::pair<const char*, const char*> kFiles[] = {
+      {"", "пуст"},
+      {"FDESC\tFDOC\n", "неизвестное поле «FDOC»"},
+      {"FDESC\tFSUMV_N\nБилет\tмного\n", "строка 2: ожидалась сумма"},
+      {"FDATE\n31.02.2024\n", "строка 2: ожидалась дата"},
+      {"FDESC\tFSUMV_N\nа\t1\nб\n", "строка 3: полей 1 вместо 2"},
+  };
+  for (const auto& [text, message] : kFiles) {
+    std::istringstream file(text);
+    try {
+      ReadAdvPayItems(file, *report);
+      ADD_FAILURE() << text;
+    } catch (const Exception& e) {
+      EXPECT_NE(std::string(e.what()).find(message), std::string::npos) << e.what();
+    }
+  }
 }
 
 }  // namespace
