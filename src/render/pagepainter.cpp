@@ -94,7 +94,10 @@ void PagePainter::PaintText(QPainter& p, const report::PageText& t) {
 
 void PagePainter::PaintLine(QPainter& p, const report::PageLine& l) {
   if (l.width <= 0 || !Visible(l.color)) return;
-  p.setPen(PenOf(l.width, l.color));
+  QPen pen = PenOf(l.width, l.color);
+  if (l.style != report::LineStyle::Solid)
+    pen.setStyle(l.style == report::LineStyle::Dash ? Qt::DashLine : Qt::DotLine);
+  p.setPen(pen);
   p.drawLine(QPointF(l.x1 * kUnits, l.y1 * kUnits), QPointF(l.x2 * kUnits, l.y2 * kUnits));
 }
 

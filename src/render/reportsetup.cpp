@@ -3,6 +3,7 @@
 #include "printing/report/standardfunctions.h"
 #include "printing/reportbackend.h"
 #include "printing/reportdevice.h"
+#include "printing/reportlib.h"
 #include "printing/reportmodule.h"
 #include "shell/appstate.h"
 #include "shell/programfolder.h"
@@ -13,6 +14,7 @@ void SetUpReports(IReportBackend& backend, const std::filesystem::path& exe) {
   TdtmReports& reports = Reports();
   RegisterPrintDevices(reports);
   report::RegisterStandardFunctions(reports.functions);
+  RegisterReportLibrary(reports.functions);
   reports.backend = &backend;
   reports.reports_folder = [] { return App().ReportsFolder(); };
   reports.shipped_templates = ShippedTemplatesFolder(exe);

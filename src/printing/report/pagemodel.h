@@ -71,11 +71,15 @@ struct PageText {
   std::string text;
 };
 
+// How a line is drawn: solid, in dashes (a cut line) or in dots.
+enum class LineStyle { Solid, Dash, Dot };
+
 struct PageLine {
   std::string name;
   double x1 = 0, y1 = 0, x2 = 0, y2 = 0;
   double width = 0.2;  // mm
   Color color = kBlack;
+  LineStyle style = LineStyle::Solid;
 };
 
 struct PageRect {

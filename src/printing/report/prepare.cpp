@@ -422,7 +422,7 @@ class Preparer : public IEvalContext {
 
   void Layout(const LineObject& l, BandLayout& layout) {
     const double left = tpl_.page.left;
-    layout.items.emplace_back(PageLine{l.name, l.x1 + left, l.y1, l.x2 + left, l.y2, l.width, l.color});
+    layout.items.emplace_back(PageLine{l.name, l.x1 + left, l.y1, l.x2 + left, l.y2, l.width, l.color, l.style});
   }
 
   void Layout(const RectObject& r, BandLayout& layout) {

@@ -68,6 +68,7 @@ struct LineObject : ObjectBase {
   double x1 = 0, y1 = 0, x2 = 0, y2 = 0;
   double width = 0.2;
   Color color = kBlack;
+  LineStyle style = LineStyle::Solid;
 };
 
 struct RectObject : ObjectBase {

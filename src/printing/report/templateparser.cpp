@@ -505,8 +505,18 @@ class TemplateReader {
     return t;
   }
 
+  LineStyle LineStyleAttr(const pugi::xml_node& node) {
+    static const std::pair<const char*, LineStyle> kStyles[] = {
+        {"solid", LineStyle::Solid}, {"dash", LineStyle::Dash}, {"dot", LineStyle::Dot}};
+    const std::string text = node.attribute("style").value();
+    if (text.empty()) return LineStyle::Solid;
+    for (const auto& [name, style] : kStyles)
+      if (text == name) return style;
+    Fail("атрибут style: solid, dash или dot, а не \"" + text + "\"");
+  }
+
   TemplateObject ReadLine(const pugi::xml_node& node) {
-    CheckAttributes(node, {"name", "x1", "y1", "x2", "y2", "width", "color", "visible", "tag"});
+    CheckAttributes(node, {"name", "x1", "y1", "x2", "y2", "width", "color", "style", "visible", "tag"});
     LineObject l;
     ReadCommon(node, l);
     l.x1 = Coordinate(node, "x1");
@@ -516,6 +526,7 @@ class TemplateReader {
     l.box = {std::min(l.x1, l.x2), std::min(l.y1, l.y2), std::fabs(l.x2 - l.x1), std::fabs(l.y2 - l.y1)};
     l.width = Number(node, "width", l.width, 0, 50);
     l.color = ColorAttr(node, "color", kBlack);
+    l.style = LineStyleAttr(node);
     return l;
   }
 
