@@ -20,6 +20,7 @@
 #include "frames/frameregistry.h"
 #include "frames/numbering.h"
 #include "frames/texttemplates.h"
+#include "shell/cli_archive.h"
 #include "storage/datamodules.h"
 
 namespace ks {
@@ -253,25 +254,6 @@ std::optional<int64_t> FirmOption(TDataModules& m, const CliArgs& args) {
   return firm;
 }
 
-int DocList(CliContext& ctx, const CliArgs& args) {
-  if (args.positional.size() != 2) throw CliUsageError("Нужно: doc list ВИД");
-  const DocKind& kind = CliKind(args.positional[1]);
-  OpenedDatabase db;
-  TDataModules& m = db.modules();
-  const std::optional<int64_t> firm = FirmOption(m, args);
-  TCBDataSet& doc = Twin(m, "DOC");
-  doc.Refresh();
-  RangeScope scope(doc, firm ? "ICOMMON" : "INUM", Key10(kind.type) + (firm ? Key10(*firm) : ""));
-  static const char* const kColumns[] = {"UID", "STRNUM", "FDATE", "FIRM", "PARTNER", "FSUM"};
-  for (const char* c : kColumns) *ctx.out << c << "\t";
-  *ctx.out << "LOCKED\n";
-  for (doc.First(); !doc.Eof(); doc.Next()) {
-    for (const char* c : kColumns) *ctx.out << ValueText(doc.FieldByName(c).AsValue()) << "\t";
-    *ctx.out << (doc.RecordIsLocked() ? "T" : "F") << "\n";
-  }
-  return 0;
-}
-
 int DocNextNumber(CliContext& ctx, const CliArgs& args) {
   if (args.positional.size() != 2) throw CliUsageError("Нужно: doc next-number ВИД");
   const DocKind& kind = CliKind(args.positional[1]);
@@ -318,14 +300,15 @@ int DocTemplates(CliContext& ctx, const CliArgs& args) {
 }
 
 int Doc(CliContext& ctx) {
-  const CliArgs args =
-      ParseCliArgs(ctx.args, {"--set", "--fill-from", "--answer", "--firm", "--number", "--add", "--delete"},
-                   {"--next-number"});
+  std::vector<std::string> options = {"--set",  "--fill-from", "--answer", "--firm",
+                                      "--number", "--add",     "--delete"};
+  options.insert(options.end(), std::begin(kArchiveListOptions), std::end(kArchiveListOptions));
+  const CliArgs args = ParseCliArgs(ctx.args, options, {"--next-number", "--off"});
   if (args.positional.empty()) throw CliUsageError("Нужна операция");
   static const std::pair<const char*, int (*)(CliContext&, const CliArgs&)> kVerbs[] = {
       {"new", DocNew},       {"set", DocSet},
       {"open", DocOpen},     {"show", DocShow},
-      {"list", DocList},     {"next-number", DocNextNumber},
+      {"list", ArchiveListCommand}, {"mark", ArchiveMarkCommand}, {"next-number", DocNextNumber},
       {"delete", DocDelete}, {"templates", DocTemplates},
   };
   for (const auto& [verb, run] : kVerbs)
@@ -378,11 +361,15 @@ void RegisterDocumentCommands(CliRegistry& registry) {
       {"doc",
        "doc new ВИД [--set ИМЯ=ЗНАЧЕНИЕ]... [--next-number] [--fill-from UID] [--answer new]"
        " | doc set UID --set ИМЯ=ЗНАЧЕНИЕ... [--answer existing|new] | doc open UID | doc show UID"
-       " | doc list ВИД [--firm UID] | doc next-number ВИД [--firm UID] [--number ТЕКСТ] | doc delete UID"
+       " | doc list ВИД [--folder 0|1] [--from ДАТА] [--to ДАТА] [--firm UID] [--partner UID]"
+       " [--paid all|paid|unpaid|1..7] [--sort number|number-desc|date|date-desc] | doc mark UID [--off]"
+       " | doc next-number ВИД [--firm UID] [--number ТЕКСТ] | doc delete UID"
        " | doc templates ВИД ПОЛЕ [--add ТЕКСТ|--delete UID]",
-       "документы: создать, изменить и сохранить, открыть и держать, показать, список, следующий номер, "
+       "документы: создать, изменить и сохранить, открыть и держать, показать, список архива, отметить, "
+       "следующий номер, "
        "удалить, шаблоны текста (ВИД: ключ настроек или код вида)",
        Doc});
+  RegisterArchiveCommands(registry);
 }
 
 }  // namespace ks

@@ -177,11 +177,11 @@ TEST_F(CliDocs, ListsAndNumbersFollowTheKindAndOwnFirm) {
 
   const CliRun all = Run({"doc", "list", "TESTDOC"});
   ASSERT_EQ(all.rc, 0) << all.err;
-  EXPECT_EQ(all.out.substr(0, all.out.find('\n')), "UID\tSTRNUM\tFDATE\tFIRM\tPARTNER\tFSUM\tLOCKED");
-  EXPECT_NE(all.out.find("\t15\t15.03.2024\t" + two + "\t\t0\tF\n"), std::string::npos) << all.out;
+  EXPECT_EQ(all.out.substr(0, all.out.find('\n')), "UID\tSTRNUM\tFDATE\tFRMNAME\tPRTNAME\tFSUM\tPAYSUM\tPAYSTATE\tSELECTED\tLOCKED");
+  EXPECT_NE(all.out.find("\t15\t15.03.2024\tВторая\t\t0.00\t0.00\t0\t0\tF\n"), std::string::npos) << all.out;
   const CliRun of_one = Run({"doc", "list", "TESTDOC", "--firm", one});
   EXPECT_EQ(std::count(of_one.out.begin(), of_one.out.end(), '\n'), 3) << of_one.out;
-  EXPECT_EQ(Run({"doc", "list", "PAYORDER"}).out, "UID\tSTRNUM\tFDATE\tFIRM\tPARTNER\tFSUM\tLOCKED\n");
+  EXPECT_EQ(Run({"doc", "list", "PAYORDER"}).out, "UID\tSTRNUM\tFDATE\tFRMNAME\tPRTNAME\tFSUM\tPAYSUM\tPAYSTATE\tSELECTED\tLOCKED\n");
 
   struct Case {
     std::vector<std::string> options;

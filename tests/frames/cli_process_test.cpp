@@ -91,7 +91,7 @@ TEST_F(CliProcesses, AShownDocumentIsRefusedToTheOtherProgram) {
   EXPECT_TRUE(HasLine(Show(uids["3"]), "LOCKED=T"));
   EXPECT_TRUE(HasLine(Show(uids["3"]), "FVERSION=1"));
   EXPECT_TRUE(HasLine(Show(uids["2"]), "LOCKED=F"));
-  EXPECT_NE(Run({"doc", "list", "TESTDOC"}).out.find(uids["3"] + "\t3\t15.03.2024\t\t\t0\tT\n"),
+  EXPECT_NE(Run({"doc", "list", "TESTDOC"}).out.find(uids["3"] + "\t3\t15.03.2024\t\t\t0.00\t0.00\t0\t0\tT\n"),
             std::string::npos);
 
   // The other program's first activation opens the next lower number.
