@@ -15,6 +15,7 @@
 #include "base/settings.h"
 #include "base/userinterface.h"
 #include "documents/kinds.h"
+#include "forms/archive/qtarchivechooser.h"
 #include "forms/dictionaries/dicteditorsqt.h"
 #include "forms/dictionaries/dictsheets.h"
 #include "forms/dictionaries/frmlinklist.h"
@@ -30,6 +31,7 @@
 #include "forms/widgets/qtui.h"
 #include "frames/framecontext.h"
 #include "frames/frameregistry.h"
+#include "payments/paymentkinds.h"
 #include "printing/report/standardfunctions.h"
 #include "printing/reportdevice.h"
 #include "printing/reportmodule.h"
@@ -100,6 +102,7 @@ int main(int argc, char** argv) {
   QApplication::setApplicationName(QString::fromUtf8(state.title.c_str()));
   RegisterProgram();
   RegisterFrameClasses(Frames());
+  RegisterPaymentKinds(Kinds(), Frames());
   RegisterDocViews(DocViews());
   // The data modules live until the end of the process.
   TDataModules modules;
@@ -132,8 +135,9 @@ int main(int argc, char** argv) {
   MainWindowHost host;
   host.documents.frames = &Frames();
   host.documents.views = &DocViews();
-  host.documents.context = [&modules, &ui, &save_dialog] {
-    return FrameContext{modules, Settings(), ui, Kinds(), save_dialog, nullptr};
+  QtArchiveChooser archive_chooser(modules, Settings());
+  host.documents.context = [&modules, &ui, &save_dialog, &archive_chooser] {
+    return FrameContext{modules, Settings(), ui, Kinds(), save_dialog, &archive_chooser};
   };
   host.reopen_database = [] {
     CloseDatabase();
@@ -146,6 +150,7 @@ int main(int argc, char** argv) {
     SaveSettings();
   };
   TfrmMain window(Kinds(), host);
+  archive_chooser.SetParent(&window);
   RegisterQtDictEditors(modules, Kinds(), &window);
   TDictSheets* dictionaries = InstallDictionarySheets(window, modules, Kinds());
   QObject::connect(&window, &TfrmMain::dictionaryPrintRequested, &window, [&window, &modules] {

@@ -7,8 +7,8 @@ namespace ks {
 class KindRegistry;
 class FrameRegistry;
 
-// Cash receipt and expense orders and the advance report. The kinds' data
-// must be registered already.
+// Cash receipt and expense orders and the advance report (their kinds'
+// data comes with the program's kinds).
 void RegisterPaymentKinds(KindRegistry& kinds, FrameRegistry& frames);
 
 }  // namespace ks

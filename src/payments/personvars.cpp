@@ -43,7 +43,10 @@ void SetPersonVariables(report::ReportVariables& vars, std::string_view prefix, 
     vars.Set(p + name, found ? PersonField(people, field, find) : Value(std::string()));
   };
   if (const DictDescriptor* info = FindDictionary("PEOPLE"))
-    for (const DictColumn& c : info->columns) set(c.title, c.field);
+    for (const DictColumn& c : info->columns) {
+      set(c.title, c.field);
+      set(c.field, c.field);
+    }
   for (const TCBField& f : people.Fields())
     if (!f.Calculated()) set(f.FieldName(), f.FieldName());
 }

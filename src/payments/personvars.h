@@ -1,7 +1,8 @@
 // The report variables of a person a document names ("Через кого :",
 // "Подотчетное лицо"): "<prefix>.<label>" for every field the people's
-// dictionary shows (by its column title) and every stored field (by its
-// name); empty texts when the person is not found.
+// dictionary shows (by its column title and by its field name, FIO and
+// DUTNAME included) and every stored field (by its name); empty texts when
+// the person is not found.
 #pragma once
 
 #include <cstdint>

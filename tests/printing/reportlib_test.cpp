@@ -73,5 +73,24 @@ TEST(ReportLibrary, ALineCarriesItsDashStyleAndABadStyleNamesTheFile) {
                Exception);
 }
 
+TEST(ReportLibrary, AHeaderWithNewPageStartsItsSectionOnTheNextPage) {
+  Engine engine;
+  MemoryDataset rows = Rows(2);
+  engine.input.datasets.Add("MASTER", &rows);
+  for (const bool new_page : {false, true}) {
+    const PreparedReport r = engine.Run(
+        std::string("<report version=\"1\"><band type=\"title\" height=\"10\">"
+                    "<text name=\"front\" x=\"0\" y=\"0\" width=\"50\" height=\"5\">Лицевая</text></band>"
+                    "<band type=\"header\" height=\"5\"") +
+        (new_page ? " newpage=\"true\"" : "") +
+        "><text name=\"back\" x=\"0\" y=\"0\" width=\"50\" height=\"5\">Оборотная</text></band>"
+        "<band type=\"masterdata\" height=\"5\" dataset=\"MASTER\">"
+        "<text x=\"0\" y=\"0\" width=\"50\" height=\"5\">[MASTER.NAME]</text></band></report>");
+    ASSERT_EQ(r.pages.size(), new_page ? 2u : 1u);
+    EXPECT_NE(FindText(r.pages.back(), "back"), nullptr);
+    EXPECT_NE(FindText(r.pages.front(), "front"), nullptr);
+  }
+}
+
 }  // namespace
 }  // namespace ks::report::test

@@ -250,6 +250,13 @@ class Preparer : public IEvalContext {
       RethrowAt("Полоса", master.name);
     }
     if (sec.header >= 0) {
+      // Anything printed on the page before (the title included) moves the section on.
+      const bool page_used =
+          y_ > content_top_ + kEpsilon || (page_no_ == 1 && !tpl_.BandsOfType(BandType::Title).empty());
+      if (tpl_.bands[sec.header].new_page && page_used) {
+        FinishPage();
+        StartPage();
+      }
       PrintBand(sec.header);
       if (tpl_.bands[sec.header].repeat) repeat_header_ = sec.header;
     }

@@ -118,6 +118,7 @@ struct Band {
   std::string dataset;            // MasterData: the dataset's name
   Expression condition;           // GroupHeader: a new group starts when it changes
   bool repeat = false;            // Header: reprinted at the top of each new page
+  bool new_page = false;          // Header: its section starts on a new page
   bool first_page = true;         // PageHeader: printed on page 1 too
   bool uses_page_number = false;  // an object reads PAGE#
 };

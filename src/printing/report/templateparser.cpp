@@ -224,8 +224,9 @@ class TemplateReader {
         break;
       case BandType::GroupHeader: CheckAttributes(node, {"type", "name", "height", "condition"}); break;
       case BandType::Header:
-        CheckAttributes(node, {"type", "name", "height", "repeat"});
+        CheckAttributes(node, {"type", "name", "height", "repeat", "newpage"});
         band.repeat = Bool(node, "repeat", false);
+        band.new_page = Bool(node, "newpage", false);
         break;
       case BandType::PageHeader:
         CheckAttributes(node, {"type", "name", "height", "firstpage"});
