@@ -20,6 +20,7 @@
 #include "frames/frameregistry.h"
 #include "frames/numbering.h"
 #include "frames/texttemplates.h"
+#include "shell/cli_kinddocs.h"
 #include "shell/cli_archive.h"
 #include "storage/datamodules.h"
 
@@ -166,8 +167,10 @@ int DocNew(CliContext& ctx, const CliArgs& args) {
   frame->NewDocument();
   frame->ClearDocument();
   const std::vector<Assignment> values = ParseAssignments(*frame, args);
+  if (source && KindFillFrom(ctx, args, *frame, *source)) return 0;
   if (source) frame->FillFrom(*source);
   Apply(*frame, values);
+  ApplyKindOptions(args, *frame);
   frame->SetModified(true);  // a new document is stored even without values
   if (args.Flag("--next-number")) {
     NumberingHold hold(frame->DocumentTable());
@@ -303,6 +306,7 @@ int Doc(CliContext& ctx) {
   std::vector<std::string> options = {"--set",  "--fill-from", "--answer", "--firm",
                                       "--number", "--add",     "--delete"};
   options.insert(options.end(), std::begin(kArchiveListOptions), std::end(kArchiveListOptions));
+  options.insert(options.end(), KindDocNewOptions().begin(), KindDocNewOptions().end());
   const CliArgs args = ParseCliArgs(ctx.args, options, {"--next-number", "--off"});
   if (args.positional.empty()) throw CliUsageError("Нужна операция");
   static const std::pair<const char*, int (*)(CliContext&, const CliArgs&)> kVerbs[] = {
@@ -360,6 +364,7 @@ void RegisterDocumentCommands(CliRegistry& registry) {
   registry.Register(
       {"doc",
        "doc new ВИД [--set ИМЯ=ЗНАЧЕНИЕ]... [--next-number] [--fill-from UID] [--answer new]"
+       " [--items ФАЙЛ] [--start-number N] [--date ДАТА] [--basis ТЕКСТ] [--split СУММА]"
        " | doc set UID --set ИМЯ=ЗНАЧЕНИЕ... [--answer existing|new] | doc open UID | doc show UID"
        " | doc list ВИД [--folder 0|1] [--from ДАТА] [--to ДАТА] [--firm UID] [--partner UID]"
        " [--paid all|paid|unpaid|1..7] [--sort number|number-desc|date|date-desc] | doc mark UID [--off]"
