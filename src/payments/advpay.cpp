@@ -207,7 +207,16 @@ double TfmeAdvPay::Equivalent(double amount) const { return RoundMoney(amount * 
 
 void TfmeAdvPay::ChangeRate(double rate) {
   if (Updating()) return;
-  SetRate(rate);
+  SetRate(rate);  // the sum's change brings RefreshView, which applies the rate
+}
+
+void TfmeAdvPay::RefreshView() {
+  if (!Updating() && Rate() != applied_rate_) ApplyRate();
+  TfmeDoc::RefreshView();
+}
+
+void TfmeAdvPay::ApplyRate() {
+  applied_rate_ = Rate();
   BeginUpdate();
   for (const auto& [currency, roubles] : kCurrencyAdvances) {
     const double advance = FloatTaken(GetValue(currency));
@@ -271,6 +280,7 @@ void TfmeAdvPay::NewDocument() {
   EndUpdate();
   items_.clear();
   current_ = 0;
+  applied_rate_ = Rate();
   if (OnItemsChanged) OnItemsChanged();
   if (OnPersonEnabled) OnPersonEnabled(PersonEnabled());
   SetModified(false);
@@ -286,6 +296,7 @@ void TfmeAdvPay::LoadDocument() {
   }
   items_ = std::move(items);
   current_ = 0;
+  applied_rate_ = Rate();
   if (OnItemsChanged) OnItemsChanged();
   if (OnPersonEnabled) OnPersonEnabled(PersonEnabled());
 }

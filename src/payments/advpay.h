@@ -71,7 +71,8 @@ class TfmeAdvPay : public TfmeDoc {
   // --- Money -----------------------------------------------------------------------
   // The rate edit ("Курс"): the rate of the report's currency; 1 without one.
   double Rate() const;
-  // The rate changed: the currency advances and the items' roubles follow.
+  // The rate changed: the currency advances and the items' roubles follow
+  // (also when the rate edit of the frame view sets the sum's rate).
   void ChangeRate(double rate);
   double Equivalent(double amount) const;
   // The currency drop-down: a currency's UID, or 0 for none.
@@ -92,13 +93,16 @@ class TfmeAdvPay : public TfmeDoc {
   void CheckValues() const override;
   void ValueEdited(std::string_view name) override;
   void AddReportVariables(report::ReportVariables& vars) override;
+  void RefreshView() override;
 
  private:
+  void ApplyRate();
   void ItemsChanged();
   void BuildReportData();
 
   std::vector<AdvPayItem> items_;
   size_t current_ = 0;
+  double applied_rate_ = 1;  // the rate the amounts were last worked out at
   std::unique_ptr<report::MemoryDataset> master_items_, grpd_, grpc_;
 };
 
