@@ -17,6 +17,11 @@
 namespace ks::engine {
 namespace cdx {
 
+namespace {
+constexpr size_t kPendingPages = 2048;        // 1 MB
+constexpr size_t kBatchPendingPages = 16384;  // 8 MB
+}  // namespace
+
 struct Store::Layout {
   struct Tag {
     std::string name;  // CP1251, without trailing blanks
@@ -480,8 +485,10 @@ void Store::WriteBytes(uint32_t offset, const void* data, size_t n) {
     std::memcpy(it->second.data() + from, in + done, count);
     return true;
   });
-  // A bulk load writes many pages: they go out before memory fills.
-  if (pending_.size() >= 2048) FlushPending();
+  // A bulk load writes many pages: they go out before memory fills. A
+  // batch keeps more, so that a page changed again and again (the upper
+  // levels of every tree) goes out once per slice, not once per flush.
+  if (pending_.size() >= (batch_ ? kBatchPendingPages : kPendingPages)) FlushPending();
 }
 
 void Store::FlushPending() {
