@@ -31,6 +31,14 @@ std::string FieldText(const TCBField& f) {
   }
 }
 
+// "TAG DOC.ICOMMON	ключей 100	листьев 25, заполнены на 93%	внутренних 1, на 80%".
+std::string FillLine(const std::string& table, const std::string& tag, const engine::CdxFill& fill) {
+  const auto percent = [](double share) { return std::to_string(int(share * 100 + 0.5)) + "%"; };
+  return "TAG " + table + "." + tag + "\tключей " + std::to_string(fill.entries) + "\tлистьев " +
+         std::to_string(fill.leaf_pages) + ", заполнены на " + percent(fill.leaf_fill) + "\tвнутренних " +
+         std::to_string(fill.interior_pages) + ", на " + percent(fill.interior_fill);
+}
+
 // Only init makes a database: the other commands refuse a folder without one.
 void RequireDatabase() {
   if (!HasTableFiles(App().DatabaseFolder()))
@@ -47,7 +55,8 @@ int Init(CliContext& ctx) {
 
 // Opens the database (which repairs what the open repairs), then reads
 // every record, tag entry and memo of every table: a line per table with
-// its record count, the counters, and on standard error a line per fault
+// its record count, a line per tag with how full its pages are, the
+// counters, and on standard error a line per fault
 // naming the table (any fault fails the command) and a line per leftover
 // of an interrupted operation.
 int Check(CliContext& ctx) {
@@ -69,7 +78,11 @@ int Check(CliContext& ctx) {
       faults.push_back(e.what());
     }
     for (const std::string& fault : faults) *ctx.err << "Таблица " << def->name << ": " << fault << "\n";
-    if (!faults.empty()) ++damaged;
+    if (!faults.empty()) {
+      ++damaged;
+      continue;
+    }
+    for (const auto& [tag, fill] : t->table()->TagFills()) *ctx.out << FillLine(def->name, tag, fill) << "\n";
   }
   for (const char* table : kCheckedCounterTables) {
     lines.Refresh();

@@ -17,6 +17,7 @@
 #include "shell/cli_storage.h"
 #include "shell/inifile.h"
 #include "storage/cbdataset.h"
+#include "storage/schema.h"
 #include "support/tempdir.h"
 
 namespace ks {
@@ -185,6 +186,10 @@ TEST_F(CliServiceTest, CheckReadsEveryTagAndNamesTheDamage) {
   const CliRun whole = Run({"check"});
   EXPECT_EQ(whole.rc, 0) << whole.err;
   EXPECT_NE(whole.out.find("COUNTRY\t1\n"), std::string::npos) << whole.out;
+  // A line per tag with its entries and the fill of its pages.
+  for (const engine::TagDef& tag : TableDefByName("COUNTRY")->tags)
+    EXPECT_NE(whole.out.find("TAG COUNTRY." + tag.name + "\tключей 1\tлистьев 1, заполнены на "), std::string::npos)
+        << whole.out;
 
   // A row that the tags do not list, while the index's record of the table
   // state agrees: only reading the tags finds it.
