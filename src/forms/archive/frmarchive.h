@@ -1,0 +1,49 @@
+// TfrmArchive: the archive window of a kind: a tab per folder ("Документы",
+// and "Входящие" while it holds a document), ОК and Отмена. The result is
+// the UID of the active folder's current row, or -1.
+#pragma once
+
+#include <QDialog>
+#include <array>
+#include <memory>
+
+#include "archive/archivesession.h"
+
+namespace Ui {
+class TfrmArchive;
+}
+
+namespace ks {
+
+class TfmeArchive;
+
+class TfrmArchive : public QDialog {
+  Q_OBJECT
+
+ public:
+  TfrmArchive(TDataModules& modules, SettingsImage& settings, const DocKind& kind, int64_t uid,
+              QWidget* parent = nullptr);
+  ~TfrmArchive() override;
+
+  ArchiveSession& session() { return session_; }
+  // The frame of a folder (nullptr for a hidden "Входящие").
+  TfmeArchive* frame(int folder) const { return frames_.at(folder); }
+  TfmeArchive* ActiveFrame() const;
+  // The chosen document after OK, else -1.
+  int64_t Result() const { return result_; }
+
+  // Opens the window modally; the chosen UID or -1.
+  static int64_t Choose(TDataModules& modules, SettingsImage& settings, const DocKind& kind, int64_t uid,
+                        QWidget* parent);
+
+ protected:
+  void done(int code) override;
+
+ private:
+  std::unique_ptr<Ui::TfrmArchive> ui_;
+  ArchiveSession session_;
+  std::array<TfmeArchive*, 2> frames_{};
+  int64_t result_ = -1;
+};
+
+}  // namespace ks

@@ -1,0 +1,202 @@
+// The archive window offscreen: a large folder shows its first screen with
+// one chunk of rows fetched; the start folder and tabs; sort arrows on the
+// titles; marks with Space and the mark title; the pay filter and
+// "Отменить фильтр"; the chosen document.
+#include <QComboBox>
+#include <QHeaderView>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTableView>
+#include <QtTest>
+
+#include "archive/archivefilter.h"
+#include "base/date.h"
+#include "base/userinterface.h"
+#include "documents/kinds.h"
+#include "forms/archive/fmearchive.h"
+#include "forms/archive/frmarchive.h"
+#include "forms/widgets/cbtablemodel.h"
+#include "storage/engine/table_batch.h"
+#include "support/data/datafolder.h"
+
+namespace ks {
+
+class ArchiveWindowTest : public QObject {
+  Q_OBJECT
+
+  static constexpr int kSchet = 40;
+
+  std::unique_ptr<test::DataFolder> data_;
+  KindRegistry kinds_;
+  SettingsImage settings_;
+  ScriptedUI ui_;
+
+  const DocKind& Schet() { return *kinds_.ByType(kSchet); }
+
+  int64_t AddDoc(int number, int folder = 0, double sum = 100) {
+    TCBDataSet& doc = data_->modules().main.cbtDoc();
+    doc.Append();
+    doc.FieldByName("FTYPE").SetAsInteger(kSchet);
+    doc.FieldByName("INTNUM").SetAsInteger(number);
+    doc.FieldByName("STRNUM").SetAsString(std::to_string(number));
+    doc.FieldByName("FDATE").SetAsDate(EncodeDate(2024, 1, 1) + (number * 7) % 300);
+    doc.FieldByName("FSUM").SetAsFloat(sum);
+    doc.FieldByName("FOLDER").SetAsInteger(folder);
+    doc.Post();
+    return doc.FieldByName("UID").AsInteger();
+  }
+  int Marks() {
+    TCBDataSet& sel = *data_->modules().find.FindTable("DOCSEL");
+    sel.Refresh();
+    int n = 0;
+    for (sel.First(); !sel.Eof(); sel.Next()) ++n;
+    return n;
+  }
+  static QString Cell(TfmeArchive& f, int row, const char* title) {
+    QAbstractItemModel& m = f.model();
+    for (int c = 0; c < m.columnCount(); ++c)
+      if (m.headerData(c, Qt::Horizontal).toString().startsWith(title))
+        return m.index(row, c).data().toString();
+    return "?";
+  }
+  static int Column(TfmeArchive& f, const char* title) {
+    QAbstractItemModel& m = f.model();
+    for (int c = 0; c < m.columnCount(); ++c)
+      if (m.headerData(c, Qt::Horizontal).toString().startsWith(title)) return c;
+    return -1;
+  }
+
+ private slots:
+  void init() {
+    data_ = std::make_unique<test::DataFolder>();
+    kinds_.Clear();
+    RegisterDocumentKinds(kinds_);
+    settings_.Clear();
+    settings_.WriteInteger("GLOBAL", "SESSION", 5);
+    SetUI(&ui_);
+  }
+  void cleanup() {
+    SetUI(nullptr);
+    data_.reset();
+  }
+
+  void LargeFolderShowsItsFirstScreenFromOneChunk() {
+    const int count = TCBTableModel::kFetchRows * 3;
+    int64_t early = 0;
+    {
+      TCBDataSet& doc = data_->modules().main.cbtDoc();
+      engine::TableBatch batch({doc.table()});
+      for (int i = 1; i <= count; ++i) {
+        const int64_t uid = AddDoc(i);
+        if (i == 5) early = uid;
+      }
+    }
+    TfrmArchive window(data_->modules(), settings_, Schet(), early);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    TfmeArchive* f = window.frame(kDocumentsFolder);
+    QVERIFY(f);
+    QCOMPARE(f->model().rowCount(), TCBTableModel::kFetchRows);
+    QVERIFY(!f->model().Complete());
+    QCOMPARE(Cell(*f, 0, "Номер"), QString("1"));
+    QCOMPARE(f->grid()->currentIndex().row(), 4);
+    QVERIFY(f->model().CachedRows() <= TCBTableModel::kDefaultCacheRows);
+  }
+
+  void StartFolderTabsAndResult() {
+    AddDoc(1);
+    const int64_t last = AddDoc(2);
+    {
+      TfrmArchive window(data_->modules(), settings_, Schet(), 0);
+      QCOMPARE(window.windowTitle(), QString("Архив счетов"));
+      QVERIFY(!window.frame(kInboxFolder));  // "Входящие" hidden while empty
+      QVERIFY(!window.findChild<QPushButton*>("btnExport")->isVisibleTo(&window));
+      QTimer::singleShot(0, &window, [&] { window.findChild<QPushButton*>("btnOk")->click(); });
+      window.exec();
+      QCOMPARE(window.Result(), last);  // UID 0: the last document
+    }
+    const int64_t received = AddDoc(3, 1);
+    TfrmArchive window(data_->modules(), settings_, Schet(), received);
+    QVERIFY(window.frame(kInboxFolder));
+    QCOMPARE(window.ActiveFrame(), window.frame(kInboxFolder));
+    QTimer::singleShot(0, &window, [&] { window.findChild<QPushButton*>("btnCancel")->click(); });
+    window.exec();
+    QCOMPARE(window.Result(), int64_t{-1});
+  }
+
+  void SortArrowsAndOrder() {
+    for (int i = 1; i <= 5; ++i) AddDoc(i);
+    TfrmArchive window(data_->modules(), settings_, Schet(), 0);
+    TfmeArchive& f = *window.frame(kDocumentsFolder);
+    QCOMPARE(f.model().headerData(Column(f, "Номер"), Qt::Horizontal).toString(), QString("Номер ▲"));
+    f.grid()->horizontalHeader()->sectionClicked(Column(f, "Номер"));
+    QCOMPARE(f.model().headerData(Column(f, "Номер"), Qt::Horizontal).toString(), QString("Номер ▼"));
+    QCOMPARE(Cell(f, 0, "Номер"), QString("5"));
+    f.grid()->horizontalHeader()->sectionClicked(Column(f, "Дата"));
+    QCOMPARE(f.model().headerData(Column(f, "Дата"), Qt::Horizontal).toString(), QString("Дата ▲"));
+    QCOMPARE(f.model().headerData(Column(f, "Номер"), Qt::Horizontal).toString(), QString("Номер"));
+    QCOMPARE(f.folder().filter().sort_order, int(kByDate));
+    QVERIFY(!f.findChild<QPushButton*>("btnClearFilter")->isEnabled());  // the order is no filter
+  }
+
+  void MarksWithSpaceAndTheTitle() {
+    AddDoc(1);
+    AddDoc(2);
+    TfrmArchive window(data_->modules(), settings_, Schet(), 0);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    TfmeArchive& f = *window.frame(kDocumentsFolder);
+    const int mark = Column(f, "");
+    QCOMPARE(mark, 0);
+    f.grid()->setFocus();
+    f.grid()->setCurrentIndex(f.model().index(0, mark));
+    QTest::keyClick(f.grid(), Qt::Key_Space);
+    QCOMPARE(Marks(), 1);
+    QCOMPARE(f.model().index(0, mark).data().toString(), QString("✓"));
+    QTest::keyClick(f.grid(), Qt::Key_Space);
+    QCOMPARE(Marks(), 0);  // the same row again: the mark goes
+    QCOMPARE(f.grid()->currentIndex().row(), 0);
+    QTest::keyClick(f.grid(), Qt::Key_Space);
+    f.grid()->setCurrentIndex(f.model().index(1, mark));
+    QTest::keyClick(f.grid(), Qt::Key_Space);
+    QCOMPARE(Marks(), 2);
+    f.grid()->horizontalHeader()->sectionClicked(mark);
+    QCOMPARE(Marks(), 0);
+  }
+
+  void PayFilterAndClearing() {
+    const int64_t paid = AddDoc(1);
+    AddDoc(2);
+    DataFolder_AddPayment(paid, 100);
+    TfrmArchive window(data_->modules(), settings_, Schet(), 0);
+    TfmeArchive& f = *window.frame(kDocumentsFolder);
+    auto* pay = f.findChild<QComboBox*>("cbxPay");
+    auto* clear = f.findChild<QPushButton*>("btnClearFilter");
+    pay->setCurrentIndex(2);
+    pay->activated(2);  // "Неопл."
+    QCOMPARE(f.model().rowCount(), 1);
+    QCOMPARE(Cell(f, 0, "Номер"), QString("2"));
+    QVERIFY(clear->isEnabled());
+    clear->click();
+    QCOMPARE(f.model().rowCount(), 2);
+    QCOMPARE(pay->currentIndex(), 0);
+    QVERIFY(!clear->isEnabled());
+    QCOMPARE(Cell(f, 0, "Оплачено"), QString("100,00"));
+    window.reject();
+    QCOMPARE(settings_.ReadInteger("SCHET.ASSIGN2.0.FILTER", "PAYSTATES", -1), 7);
+  }
+
+ private:
+  void DataFolder_AddPayment(int64_t doc, double cost) {
+    TCBDataSet& pay = *data_->modules().find.FindTable("PAYMENT");
+    test::DataFolder::AddRow(pay, {{"FDOC", Value(doc)},
+                                   {"FCOST", Value(cost)},
+                                   {"FCURR", Value(int64_t{0})},
+                                   {"FDATE", Value::Date(EncodeDate(2024, 1, 1))}});
+  }
+};
+
+}  // namespace ks
+
+QTEST_MAIN(ks::ArchiveWindowTest)
+#include "archive_test.moc"
