@@ -1,5 +1,7 @@
 #include "dictionaries/dictgrid.h"
 
+#include <optional>
+
 #include "base/errors.h"
 #include "base/format.h"
 #include "base/keytext.h"
@@ -11,6 +13,7 @@
 #include "storage/cbdataset.h"
 #include "storage/datamodules.h"
 #include "storage/deletecheck.h"
+#include "storage/engine/table_batch.h"
 
 namespace ks {
 namespace {
@@ -88,7 +91,10 @@ DeleteAllResult DeleteEveryRow(TCBDataSet& ds) {
   for (ds.First(); !ds.Eof(); ds.Next()) recnos.push_back(ds.RecNo());
   DeleteAllResult result;
   {
-    const DeletePromptsOff batch;
+    const DeletePromptsOff no_prompts;
+    // Written in slices: other programs wait a slice at most, then see whole slices.
+    std::optional<engine::TableBatch> slices;
+    if (ds.table()) slices.emplace(std::vector<engine::Table*>{ds.table()});
     for (uint32_t recno : recnos) {
       ds.SetRecNo(recno);
       if (ds.IsEmpty() || ds.RecNo() != recno) continue;
@@ -105,6 +111,7 @@ DeleteAllResult DeleteEveryRow(TCBDataSet& ds) {
         ++result.held;
       }
     }
+    if (slices) slices->Commit();
   }
   ds.First();
   return result;

@@ -8,6 +8,7 @@
 #include "base/rucase.h"
 #include "base/userinterface.h"
 #include "storage/datamodules.h"
+#include "storage/engine/table_batch.h"
 #include "storage/fileswap.h"
 #include "storage/folderops.h"
 #include "storage/identifiers.h"
@@ -151,6 +152,15 @@ void ForEachRow(TCBDataSet& ds, F f) {
   for (ds.First(); !ds.Eof(); ds.Next()) f(ds);
 }
 
+// Runs f with the table's changes written in batch slices (other programs
+// wait a slice at most, then see whole slices).
+template <class F>
+void InSlices(TCBDataSet& ds, F f) {
+  engine::TableBatch slices({ds.table()});
+  f();
+  slices.Commit();
+}
+
 }  // namespace
 
 void CreateTableFromSchema(TCBDataBase& db, const TTableDef& def, bool with_tags) {
@@ -282,17 +292,21 @@ std::optional<int32_t> StoredVersionOf(const fs::path& folder) {
 
 void FixGoodsNsp(TCBDataBase& db) {
   auto goods = OpenTable(db, Def("GOODS"));
-  ForEachRow(*goods, [](TCBDataSet& row) {
-    if (!row.FieldByName("NSP").IsNull()) return;
-    row.Edit();
-    row.FieldByName("NSP").SetAsBoolean(true);
-    row.Post();
+  InSlices(*goods, [&] {
+    ForEachRow(*goods, [](TCBDataSet& row) {
+      if (!row.FieldByName("NSP").IsNull()) return;
+      row.Edit();
+      row.FieldByName("NSP").SetAsBoolean(true);
+      row.Post();
+    });
   });
 }
 
 void ConvertPeople(TCBDataBase& db, const KindRoles& roles) {
   auto firmrep = OpenTable(db, Def("FIRMREP"));
-  // Emptied row by row: other programs may have the table open.
+  // Emptied and filled row by row in batch slices: other programs may have
+  // the table open.
+  engine::TableBatch slices({firmrep->table()});
   for (firmrep->First(); !firmrep->IsEmpty(); firmrep->First()) firmrep->Delete();
   auto firms = OpenTable(db, Def("FIRM"));
   auto people = OpenTable(db, Def("PEOPLE"), "IPRIMARY");
@@ -333,20 +347,23 @@ void ConvertPeople(TCBDataBase& db, const KindRoles& roles) {
       }
     }
   });
+  slices.Commit();
 }
 
 void Regroup(TCBDataBase& db) {
   auto models = OpenTable(db, Def("MODEL"));
   auto groups = OpenTable(db, Def("TGROUP"), "IPRIMARY");
-  ForEachRow(*models, [&](TCBDataSet& model) {
-    const TCBField& grp = model.FieldByName("GRPID");
-    std::string name;
-    if (!grp.IsNull() && groups->FindKey(Str(static_cast<double>(grp.AsInteger()), 10)))
-      name = groups->FieldByName("FNAME").AsString();
-    if (model.FieldByName("GRPNAME").AsString() == name) return;
-    model.Edit();
-    model.FieldByName("GRPNAME").SetAsString(name);
-    model.Post();
+  InSlices(*models, [&] {
+    ForEachRow(*models, [&](TCBDataSet& model) {
+      const TCBField& grp = model.FieldByName("GRPID");
+      std::string name;
+      if (!grp.IsNull() && groups->FindKey(Str(static_cast<double>(grp.AsInteger()), 10)))
+        name = groups->FieldByName("FNAME").AsString();
+      if (model.FieldByName("GRPNAME").AsString() == name) return;
+      model.Edit();
+      model.FieldByName("GRPNAME").SetAsString(name);
+      model.Post();
+    });
   });
 }
 
