@@ -48,8 +48,14 @@ TksReportDef TksDocPrint::GetReportDef() {
 }
 
 void TksDocPrint::RefreshTemplates() {
-  templates_ =
-      ScanTemplates(kind_.TemplatePrefix(), KindTemplateFolder(kind_), Reports().TemplateFileKinds());
+  std::string prefix = kind_.TemplatePrefix();
+  std::filesystem::path folder = KindTemplateFolder(kind_);
+  if (list_) {
+    // The archive list's templates: the kind's "Список" sub-folder, r<hex>a.
+    prefix.back() = 'a';
+    folder = ResolveIgnoringCase((folder / "Список").string()).path;
+  }
+  templates_ = ScanTemplates(prefix, folder, Reports().TemplateFileKinds());
 }
 
 void TksDocPrint::Preview() { RunPrintJob(*this, PrintAction::Preview, prepare); }
