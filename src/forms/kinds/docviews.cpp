@@ -1,5 +1,10 @@
 #include "forms/kinds/docviews.h"
 
+#include "forms/kinds/warrantbody.h"
+#include "forms/widgets/frmdocsetup.h"
+#include "payments/inwarrant.h"
+#include "payments/outwarrant.h"
+
 namespace ks {
 
 void DocViewRegistry::Register(int type, DocViewFactory create, DocSetupDialog setup) {
@@ -25,7 +30,8 @@ DocViewRegistry& DocViews() {
 
 void RegisterDocViews(DocViewRegistry& views) {
   // One line per kind whose frame has a view; the kinds' issues add theirs.
-  (void)views;
+  views.Register(kInWarrantType, MakeInWarrantView, RunPrintOptionsSetup);
+  views.Register(kOutWarrantType, MakeOutWarrantView, RunPrintOptionsSetup);
 }
 
 }  // namespace ks
