@@ -1,19 +1,26 @@
 // The document table through the table layer beside the same work in
 // SQLite: append N rows (100,000 unless given as the first argument) of the
 // document table's layout with its memo and its 26 tags, then 100,000
-// random seeks by the primary tag and one full ordered scan by a compound
-// tag. SQLite gets the same columns, the 26 tags as indexes (the same key
-// parts, descending parts descending, live rows only), all appends in one
-// transaction and a page cache as large as the engine's. Prints both
-// throughputs, their ratio and the peak memory of the process after each
-// part.
+// random seeks by the primary tag, one full ordered scan by a compound tag,
+// one full scan in natural order, and last 2,000 more rows each committed
+// alone (as the program saves a document). SQLite gets the same columns,
+// the 26 tags as indexes (the same key parts, descending parts descending,
+// live rows only) and a page cache as large as the engine's; its appends
+// run in one transaction beside the engine's batch, its single rows each in
+// a transaction of its own in WAL mode with synchronous=NORMAL. Prints both
+// throughputs, their ratio, the files' sizes and the peak memory of the
+// process after each part.
 //
 // A plain program with its own main:
-//   bench_storage [rows] [--engine-only | --sqlite-only] [--batch]
-// --batch: the engine's appends run in a batch (committed in slices).
+//   bench_storage [rows] [--engine-only | --sqlite-only] [--unbatched] [--reindex]
+// --unbatched: the engine's appends commit row by row, as before batches.
+// --reindex: the index is built anew at the end, and its size and page
+// fill are printed beside those of the index the appends grew.
+// A run with 1000000 rows checks that a million documents fit one folder.
 #include <sqlite3.h>
 #include <sys/resource.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -40,6 +47,7 @@ using namespace ks;
 using Clock = std::chrono::steady_clock;
 
 constexpr int kSeeks = 100000;
+constexpr int kSinglePosts = 2000;
 constexpr size_t kPageCacheBytes = size_t{16} << 20;
 constexpr const char* kScanTag = "ICOMMON";
 
@@ -117,8 +125,10 @@ Doc MakeDoc(int i) {
 }
 
 struct Figures {
-  Rate append, seek, scan;  // rows per second
-  int rows = 0;             // rows stored
+  Rate append, seek, scan, natural, single;  // rows per second
+  int rows = 0;                              // rows of the bulk append
+  double file_mb = 0;                        // the store's files after it
+  double cdx_mb = 0;                         // the engine's index alone
   long rss_mb = 0;
 };
 
@@ -130,7 +140,34 @@ double FileMb(const std::filesystem::path& path) {
   return error ? 0 : double(size) / (1 << 20);
 }
 
-Figures RunEngine(const std::filesystem::path& folder, int count, const std::vector<int>& seeks, bool batched) {
+// Where the index's size comes from: entries per page and fill, by tag.
+void PrintFills(engine::Table& table) {
+  size_t pages = 0;
+  for (const auto& [name, fill] : table.TagFills()) {
+    pages += fill.leaf_pages + fill.interior_pages;
+    std::printf(
+        "  tag %-9s %7.2f entries per leaf, leaves %6.1f%% full (%llu), interior pages %6.1f%% full (%llu)\n",
+        name.c_str(), double(fill.entries) / double(std::max<uint64_t>(fill.leaf_pages, 1)),
+        fill.leaf_fill * 100, static_cast<unsigned long long>(fill.leaf_pages), fill.interior_fill * 100,
+        static_cast<unsigned long long>(fill.interior_pages));
+  }
+  std::printf("  tag pages: %.1f MB\n", double(pages) * 512 / (1 << 20));
+}
+
+// The index built anew from the table (pages filled to the brim), beside
+// the one the appends grew.
+void Reindex(const std::filesystem::path& folder) {
+  const TTableDef& def = *TableDefByName("DOC");
+  const Timer start;
+  engine::Table::CreateIndex(folder / "DOC.DBF", def.tags);
+  const auto table = engine::Table::Open(folder / "DOC.DBF");
+  std::printf("  after a reindex (%.0f rows/s): DOC.CDX %.1f MB\n", start.Per(table->RecordCount()).wall,
+              FileMb(folder / "DOC.CDX"));
+  PrintFills(*table);
+}
+
+Figures RunEngine(const std::filesystem::path& folder, int count, const std::vector<int>& seeks, bool batched,
+                  bool reindex) {
   engine::CdxIndex::SetCacheCapacity(kPageCacheBytes);
   const TTableDef& def = *TableDefByName("DOC");
   TCBEngine engine;
@@ -144,7 +181,6 @@ Figures RunEngine(const std::filesystem::path& folder, int count, const std::vec
   ds.Open();
   Figures f;
 
-  Timer start;
   TCBField& uid = ds.FieldByName("UID");
   TCBField& ftype = ds.FieldByName("FTYPE");
   TCBField& fdate = ds.FieldByName("FDATE");
@@ -163,9 +199,9 @@ Figures RunEngine(const std::filesystem::path& folder, int count, const std::vec
   TCBField& folder_field = ds.FieldByName("FOLDER");
   TCBField& findent = ds.FieldByName("FINDENT");
   TCBField& fversion = ds.FieldByName("FVERSION");
-  std::unique_ptr<engine::TableBatch> batch;
-  if (batched) batch = std::make_unique<engine::TableBatch>(std::vector<engine::Table*>{ds.table()});
-  for (int i = 0; i < count; ++i) {
+  // Stores row i; false when the format's limits (a .cdx ends at 4 GB)
+  // refuse it.
+  const auto post = [&](int i) {
     const Doc d = MakeDoc(i);
     ds.Append();
     uid.SetAsInteger(d.uid);
@@ -188,18 +224,26 @@ Figures RunEngine(const std::filesystem::path& folder, int count, const std::vec
     fversion.SetAsInteger(1);
     try {
       ds.Post();
+      return true;
     } catch (const Exception& error) {
-      // The format's limits (a .cdx ends at 4 GB) refuse further rows.
       ds.Cancel();
       std::printf("  engine: row %d refused: %s\n", i + 1, error.what());
-      break;
+      return false;
     }
-    ++f.rows;
-  }
+  };
+
+  Timer start;
+  std::unique_ptr<engine::TableBatch> batch;
+  if (batched) batch = std::make_unique<engine::TableBatch>(std::vector<engine::Table*>{ds.table()});
+  while (f.rows < count && post(f.rows)) ++f.rows;
   batch.reset();  // the last slice commits
   f.append = start.Per(size_t(f.rows));
-  std::printf("  engine files: DOC.DBF %.1f MB, DOC.CDX %.1f MB, DOC.FPT %.1f MB\n",
-              FileMb(folder / "DOC.DBF"), FileMb(folder / "DOC.CDX"), FileMb(folder / "DOC.FPT"));
+  const double dbf = FileMb(folder / "DOC.DBF"), cdx = FileMb(folder / "DOC.CDX"),
+               fpt = FileMb(folder / "DOC.FPT");
+  f.file_mb = dbf + cdx + fpt;
+  f.cdx_mb = cdx;
+  std::printf("  engine files: DOC.DBF %.1f MB, DOC.CDX %.1f MB, DOC.FPT %.1f MB (%.1f MB)\n", dbf, cdx, fpt,
+              f.file_mb);
 
   ds.SetIndexName("IPRIMARY");
   size_t found = 0, bytes = 0;
@@ -224,8 +268,26 @@ Figures RunEngine(const std::filesystem::path& folder, int count, const std::vec
   }
   f.scan = start.Per(rows);
   if (rows != size_t(f.rows)) std::fprintf(stderr, "engine: scan met %zu of %d rows\n", rows, f.rows);
+
+  ds.SetIndexName("");
+  rows = 0;
+  start = Timer();
+  for (ds.First(); !ds.Eof(); ds.Next()) {
+    ++rows;
+    bytes += size_t(uid.AsInteger()) + strnum.AsString().size();
+  }
+  f.natural = start.Per(rows);
+  if (rows != size_t(f.rows)) std::fprintf(stderr, "engine: natural scan met %zu of %d rows\n", rows, f.rows);
   if (bytes == 0) std::fprintf(stderr, "engine: nothing read\n");
+
+  int singles = 0;
+  start = Timer();
+  while (singles < kSinglePosts && post(f.rows + singles)) ++singles;
+  f.single = start.Per(size_t(singles));
+
+  PrintFills(*ds.table());
   ds.Close();
+  if (reindex) Reindex(folder);
   f.rss_mb = PeakRssMb();
   return f;
 }
@@ -304,9 +366,7 @@ Figures RunSqlite(const std::filesystem::path& folder, int count, const std::vec
       " fcomplex, currid, bycurr, peopleid, folder, findent, fversion)"
       " VALUES(?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,1)",
       -1, &insert, nullptr);
-  Timer start;
-  Exec(db, "BEGIN");
-  for (int i = 0; i < count; ++i) {
+  const auto insert_row = [&](int i) {
     const Doc d = MakeDoc(i);
     const std::string date = DateToYMD(d.date);
     int column = 0;
@@ -329,11 +389,15 @@ Figures RunSqlite(const std::filesystem::path& folder, int count, const std::vec
     sqlite3_bind_int(insert, ++column, d.findent);
     if (sqlite3_step(insert) != SQLITE_DONE) std::exit(1);
     sqlite3_reset(insert);
-  }
+  };
+  Timer start;
+  Exec(db, "BEGIN");
+  for (int i = 0; i < count; ++i) insert_row(i);
   Exec(db, "COMMIT");
   f.append = start.Per(size_t(count));
-  sqlite3_finalize(insert);
-  std::printf("  SQLite file: %.1f MB\n", FileMb(folder / "doc.sqlite"));
+  f.rows = count;
+  f.file_mb = FileMb(folder / "doc.sqlite");
+  std::printf("  SQLite file: %.1f MB\n", f.file_mb);
 
   sqlite3_stmt* seek = nullptr;
   sqlite3_prepare_v2(db, "SELECT strnum FROM doc WHERE uid = ? AND deleted = 0 LIMIT 1", -1, &seek, nullptr);
@@ -370,7 +434,26 @@ Figures RunSqlite(const std::filesystem::path& folder, int count, const std::vec
   f.scan = start.Per(rows);
   sqlite3_finalize(scan);
   if (rows != size_t(count)) std::fprintf(stderr, "sqlite: scan met %zu of %zu rows\n", rows, size_t(count));
+
+  sqlite3_prepare_v2(db, "SELECT uid, strnum FROM doc WHERE deleted = 0", -1, &scan, nullptr);
+  rows = 0;
+  start = Timer();
+  while (sqlite3_step(scan) == SQLITE_ROW) {
+    ++rows;
+    bytes += size_t(sqlite3_column_int(scan, 0)) + size_t(sqlite3_column_bytes(scan, 1));
+  }
+  f.natural = start.Per(rows);
+  sqlite3_finalize(scan);
+  if (rows != size_t(count))
+    std::fprintf(stderr, "sqlite: natural scan met %zu of %zu rows\n", rows, size_t(count));
   if (bytes == 0) std::fprintf(stderr, "sqlite: nothing read\n");
+
+  // Each row a transaction of its own, durable at the next checkpoint.
+  Exec(db, "PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL");
+  start = Timer();
+  for (int i = count; i < count + kSinglePosts; ++i) insert_row(i);
+  f.single = start.Per(size_t(kSinglePosts));
+  sqlite3_finalize(insert);
   sqlite3_close(db);
   f.rss_mb = PeakRssMb();
   return f;
@@ -391,14 +474,16 @@ void PrintOne(const char* what, Rate rate) {
 
 int main(int argc, char** argv) {
   int count = 100000;
-  bool engine_only = false, sqlite_only = false, batched = false;
+  bool engine_only = false, sqlite_only = false, batched = true, reindex = false;
   for (int i = 1; i < argc; ++i) {
     if (std::strcmp(argv[i], "--engine-only") == 0)
       engine_only = true;
     else if (std::strcmp(argv[i], "--sqlite-only") == 0)
       sqlite_only = true;
-    else if (std::strcmp(argv[i], "--batch") == 0)
-      batched = true;
+    else if (std::strcmp(argv[i], "--unbatched") == 0)
+      batched = false;
+    else if (std::strcmp(argv[i], "--reindex") == 0)
+      reindex = true;
     else
       count = std::atoi(argv[i]);
   }
@@ -417,23 +502,33 @@ int main(int argc, char** argv) {
     PrintOne("append (rows/s)", theirs.append);
     PrintOne("seek (seeks/s)", theirs.seek);
     PrintOne("ordered scan (rows/s)", theirs.scan);
+    PrintOne("natural scan (rows/s)", theirs.natural);
+    PrintOne("single posts (rows/s)", theirs.single);
     return 0;
   }
-  if (batched) std::printf("  the engine's appends run in a batch\n");
-  const Figures ours = RunEngine(scratch.path, count, seeks, batched);
+  if (!batched) std::printf("  the engine's appends commit row by row\n");
+  const Figures ours = RunEngine(scratch.path, count, seeks, batched, reindex);
   std::printf("  engine: peak memory of the process %ld MB\n", ours.rss_mb);
   if (engine_only) {
     PrintOne("append (rows/s)", ours.append);
     PrintOne("seek (seeks/s)", ours.seek);
     PrintOne("ordered scan (rows/s)", ours.scan);
+    PrintOne("natural scan (rows/s)", ours.natural);
+    PrintOne("single posts (rows/s)", ours.single);
     return 0;
   }
   const Figures theirs = RunSqlite(scratch.path, count, seeks);
   std::printf("  after SQLite: peak memory of the process %ld MB\n", theirs.rss_mb);
   std::printf("  %-24s %10s %10s %7s   %10s %10s %7s\n", "", "engine", "SQLite", "ratio", "engine/cpu",
               "SQLite/cpu", "ratio");
-  Print("append (rows/s)", ours.append, theirs.append, 0.5);
-  Print("seek (seeks/s)", ours.seek, theirs.seek, 1.0);
+  Print(batched ? "batched append (rows/s)" : "append (rows/s)", ours.append, theirs.append, 1.0);
+  Print("single posts (rows/s)", ours.single, theirs.single, 1.0);
+  Print("seek (seeks/s)", ours.seek, theirs.seek, 2.0);
   Print("ordered scan (rows/s)", ours.scan, theirs.scan, 1.0);
+  Print("natural scan (rows/s)", ours.natural, theirs.natural, 2.0);
+  std::printf("  files (MB): engine %.1f, SQLite %.1f, ratio %.2f; DOC.CDX per 100,000 rows %.1f MB\n",
+              ours.file_mb, theirs.file_mb, ours.file_mb / theirs.file_mb,
+              ours.cdx_mb * 100000.0 / ours.rows);
+  if (ours.rows < count) std::printf("  engine: only %d of %d rows fit (MISSED)\n", ours.rows, count);
   return 0;
 }
