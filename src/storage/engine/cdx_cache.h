@@ -8,10 +8,10 @@
 // another program changes the file its owner drops everything (DropOwner).
 //
 // A lookup is the hottest step of every tree walk, so the cache is laid out
-// for few memory reads: an open-addressing table of keys points into an
-// array of slots, and eviction is by the clock (a lookup sets the slot's
-// used bit; the hand clears it and evicts slots not used since its last
-// pass; a page enters unused), which needs no list to reorder on every hit.
+// for few memory reads: one open-addressing table holds the pages, and
+// eviction is by the clock over that table (a lookup sets the cell's used
+// bit; the hand clears it and evicts cells not used since its last pass; a
+// page enters unused), which needs no list to reorder on every hit.
 #pragma once
 
 #include <cstddef>
@@ -41,36 +41,29 @@ class PageCache {
   void DropOwner(uint64_t owner);
 
  private:
-  static constexpr uint32_t kNone = 0xFFFFFFFFu;
-  struct Slot {
-    uint64_t key = 0;  // 0: the slot is free (owners start at 1)
+  // A table cell: a page under its key, or empty (key 0; owners start at 1).
+  struct Cell {
+    uint64_t key = 0;
     std::shared_ptr<Node> node;
     size_t bytes = 0;
     bool used = false;
   };
-  struct Cell {
-    uint64_t key = 0;  // 0: empty
-    uint32_t slot = 0;
-  };
   static uint64_t Key(uint64_t owner, uint32_t offset) { return owner << 32 | offset; }
   size_t Home(uint64_t key) const { return size_t((key * 0x9E3779B97F4A7C15ull) >> shift_); }
-  uint32_t FindLocked(uint64_t key) const;
-  void InsertCell(uint64_t key, uint32_t slot);
-  void RemoveCell(uint64_t key);
+  // The cell holding the key, or the empty cell where it would go.
+  size_t Probe(uint64_t key) const;
+  void RemoveAt(size_t cell);
   void Grow();
-  void EvictLocked(uint32_t slot);
-  void TrimLocked(uint32_t keep);
+  void TrimLocked(uint64_t keep);
 
   mutable std::mutex mutex_;
   size_t capacity_ = kDefaultCapacity;
   size_t bytes_ = 0;
   uint64_t next_owner_ = 1;
-  std::vector<Slot> slots_;
-  std::vector<uint32_t> free_slots_;
-  size_t live_ = 0;
-  size_t hand_ = 0;
   std::vector<Cell> table_;  // size a power of two, at most half full
   int shift_ = 64;
+  size_t live_ = 0;
+  size_t hand_ = 0;
 };
 
 }  // namespace ks::engine::cdx
