@@ -1,7 +1,9 @@
 #include "forms/kinds/docviews.h"
 
+#include "forms/kinds/advpay/advpaybody.h"
 #include "forms/kinds/warrantbody.h"
 #include "forms/widgets/frmdocsetup.h"
+#include "payments/advpay.h"
 #include "payments/inwarrant.h"
 #include "payments/outwarrant.h"
 
@@ -32,6 +34,7 @@ void RegisterDocViews(DocViewRegistry& views) {
   // One line per kind whose frame has a view; the kinds' issues add theirs.
   views.Register(kInWarrantType, MakeInWarrantView, RunPrintOptionsSetup);
   views.Register(kOutWarrantType, MakeOutWarrantView, RunPrintOptionsSetup);
+  views.Register(kAdvPayType, MakeAdvPayView, RunPrintOptionsSetup);
 }
 
 }  // namespace ks

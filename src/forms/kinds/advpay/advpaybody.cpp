@@ -1,0 +1,162 @@
+#include "forms/kinds/advpay/advpaybody.h"
+
+#include <QEvent>
+#include <QMenu>
+
+#include "base/date.h"
+#include "base/format.h"
+#include "base/userinterface.h"
+#include "dictionaries/dictrules.h"
+#include "forms/kinds/advpay/frmadvpayitem.h"
+#include "forms/widgets/fmedocview.h"
+#include "forms/widgets/guarded.h"
+#include "forms/widgets/qtconv.h"
+#include "payments/advpay.h"
+#include "ui_fmeadvpay.h"
+
+namespace ks {
+namespace {
+
+constexpr const char* kDeleteAll = "Удалить все записи из документа ?";
+
+QString Money(double x) { return Q(FormatFloat("#,##0.00", x)); }
+
+// The grid's columns: title and the text of an item.
+struct GridColumn {
+  const char* title;
+  QString (*text)(const AdvPayItem&);
+  bool currency;
+};
+const GridColumn kColumns[] = {
+    {"Дата", [](const AdvPayItem& i) { return i.date ? Q(DateToDMY(*i.date)) : QString(); }, false},
+    {"Номер", [](const AdvPayItem& i) { return Q(i.number); }, false},
+    {"Наименование", [](const AdvPayItem& i) { return Q(i.name); }, false},
+    {"к отчету руб.", [](const AdvPayItem& i) { return Money(i.claimed_roubles); }, false},
+    {"к отчету у.е.", [](const AdvPayItem& i) { return Money(i.claimed_currency); }, true},
+    {"к учету руб.", [](const AdvPayItem& i) { return Money(i.accepted_roubles); }, false},
+    {"к учету у.е.", [](const AdvPayItem& i) { return Money(i.accepted_currency); }, true},
+    {"Субсчет", [](const AdvPayItem& i) { return Q(i.debit); }, false},
+};
+
+}  // namespace
+
+TAdvPayBody::TAdvPayBody(QWidget* parent) : QWidget(parent), ui_(std::make_unique<Ui::TfmeAdvPay>()) {
+  ui_->setupUi(this);
+  QStringList titles;
+  for (const GridColumn& c : kColumns) titles << QString::fromUtf8(c.title);
+  ui_->grdAdvPay->setColumnCount(static_cast<int>(titles.size()));
+  ui_->grdAdvPay->setHorizontalHeaderLabels(titles);
+  connect(ui_->grdAdvPay, &QWidget::customContextMenuRequested, this, &TAdvPayBody::ShowMenu);
+  connect(ui_->grdAdvPay, &QTableWidget::cellDoubleClicked, this, [this] { EditItem(); });
+}
+
+TAdvPayBody::~TAdvPayBody() {
+  if (!frame_) return;
+  frame_->OnItemsChanged = nullptr;
+  frame_->OnPersonEnabled = nullptr;
+}
+
+bool TAdvPayBody::event(QEvent* e) {
+  // The frame view takes the widget in its constructor: the wiring waits
+  // until the view is complete.
+  if (e->type() == QEvent::ParentChange && !frame_ && !attach_posted_) {
+    attach_posted_ = true;
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+          for (QWidget* w = parentWidget(); w; w = w->parentWidget())
+            if (auto* view = qobject_cast<TfmeDocView*>(w)) {
+              if (auto* report = dynamic_cast<TfmeAdvPay*>(&view->frame())) Attach(*report);
+              return;
+            }
+          attach_posted_ = false;
+        },
+        Qt::QueuedConnection);
+  }
+  return QWidget::event(e);
+}
+
+void TAdvPayBody::Attach(TfmeAdvPay& frame) {
+  frame_ = &frame;
+  frame.OnItemsChanged = [this] { ShowItems(); };
+  frame.OnPersonEnabled = [this](bool enabled) { ShowPerson(enabled); };
+  std::function<void(bool)> base = frame.OnShowCurrencyControls;
+  frame.OnShowCurrencyControls = [this, base](bool shown) {
+    if (base) base(shown);
+    ShowCurrencyControls();
+  };
+  ShowItems();
+  ShowPerson(frame.PersonEnabled());
+  ShowCurrencyControls();
+}
+
+void TAdvPayBody::ShowItems() {
+  QTableWidget* grid = ui_->grdAdvPay;
+  const auto& items = frame_->Items();
+  grid->setRowCount(static_cast<int>(items.size()));
+  for (int r = 0; r < grid->rowCount(); ++r)
+    for (int c = 0; c < grid->columnCount(); ++c)
+      grid->setItem(r, c, new QTableWidgetItem(kColumns[c].text(items[static_cast<size_t>(r)])));
+  if (!items.empty()) grid->selectRow(static_cast<int>(frame_->CurrentItem()));
+}
+
+void TAdvPayBody::ShowPerson(bool enabled) {
+  const QSignalBlocker block(ui_->lcbPeople);
+  ui_->lcbPeople->SetFirm(enabled ? frame_->Firm() : -1);
+  ui_->lcbPeople->SetValue(KeyTaken(frame_->GetValue("PEOPLEID")).value_or(0));
+  ui_->lcbPeople->setEnabled(enabled);
+}
+
+void TAdvPayBody::ShowCurrencyControls() {
+  const bool shown = ExtraCurrencyCount() > 0;
+  for (QWidget* w : {static_cast<QWidget*>(ui_->lblGiveF), static_cast<QWidget*>(ui_->lblGiveC),
+                     static_cast<QWidget*>(ui_->edtGiveF1), static_cast<QWidget*>(ui_->edtGiveF2),
+                     static_cast<QWidget*>(ui_->edtGiveC1), static_cast<QWidget*>(ui_->edtGiveC2)})
+    w->setVisible(shown);
+  for (int c = 0; c < ui_->grdAdvPay->columnCount(); ++c)
+    if (kColumns[c].currency) ui_->grdAdvPay->setColumnHidden(c, !shown);
+}
+
+void TAdvPayBody::ShowMenu(const QPoint& pos) {
+  if (!frame_) return;
+  QMenu menu(this);
+  const bool any = !frame_->Items().empty();
+  menu.addAction(QStringLiteral("Вставить"), this, &TAdvPayBody::InsertItem);
+  menu.addAction(QStringLiteral("Изменить"), this, &TAdvPayBody::EditItem)->setEnabled(any);
+  menu.addAction(QStringLiteral("Удалить"), this, &TAdvPayBody::DeleteItem)->setEnabled(any);
+  menu.addAction(QStringLiteral("Удалить все"), this, &TAdvPayBody::DeleteAllItems)->setEnabled(any);
+  menu.exec(ui_->grdAdvPay->viewport()->mapToGlobal(pos));
+}
+
+void TAdvPayBody::InsertItem() {
+  RunGuarded([this] {
+    if (const auto item = TfrmAdvPayItem::Edit(*frame_, frame_->NewItem(), window()))
+      frame_->AppendItem(*item);
+  });
+}
+
+void TAdvPayBody::EditItem() {
+  const int row = ui_->grdAdvPay->currentRow();
+  if (!frame_ || row < 0 || row >= static_cast<int>(frame_->Items().size())) return;
+  RunGuarded([&] {
+    frame_->SetCurrentItem(static_cast<size_t>(row));
+    if (const auto item = TfrmAdvPayItem::Edit(*frame_, frame_->Items()[static_cast<size_t>(row)], window()))
+      frame_->ReplaceItem(static_cast<size_t>(row), *item);
+  });
+}
+
+void TAdvPayBody::DeleteItem() {
+  const int row = ui_->grdAdvPay->currentRow();
+  if (!frame_ || row < 0 || row >= static_cast<int>(frame_->Items().size())) return;
+  RunGuarded([&] { frame_->DeleteItem(static_cast<size_t>(row)); });
+}
+
+void TAdvPayBody::DeleteAllItems() {
+  if (!frame_ || frame_->Items().empty()) return;
+  if (UI().Ask(kDeleteAll, MessageKind::Warning, Buttons::YesNo, Preset::Safe) != Answer::Yes) return;
+  RunGuarded([&] { frame_->DeleteAllItems(); });
+}
+
+QWidget* MakeAdvPayView(QWidget* parent) { return new TAdvPayBody(parent); }
+
+}  // namespace ks

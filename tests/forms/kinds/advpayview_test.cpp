@@ -1,0 +1,130 @@
+// The advance report's view: the item dialog's arithmetic through its
+// widgets, the grid following the item list, "Удалить все" after its
+// question, and the currency edits and columns hidden without currencies.
+// KS_SHOTS_DIR set: the view is saved there as a picture.
+#include <QDoubleSpinBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTableWidget>
+#include <QtTest>
+
+#include "base/clock.h"
+#include "base/date.h"
+#include "base/settings.h"
+#include "base/userinterface.h"
+#include "forms/kinds/advpay/advpaybody.h"
+#include "forms/kinds/advpay/frmadvpayitem.h"
+#include "forms/kinds/docviews.h"
+#include "forms/widgets/fmedocview.h"
+#include "frames/frameregistry.h"
+#include "frames/savedialog.h"
+#include "payments/advpay.h"
+#include "payments/paymentkinds.h"
+#include "support/data/datafolder.h"
+
+namespace ks {
+
+class AdvPayViewTest : public QObject {
+  Q_OBJECT
+
+  struct Shown {
+    Shown() {
+      Settings().Clear();
+      SetDataModules(&data.modules());
+      SetUI(&ui);
+      RegisterDocumentKinds(kinds);
+      RegisterFrameClasses(frames);
+      RegisterPaymentKinds(kinds, frames);
+      RegisterDocViews(views);
+      frame = frames.Create(kAdvPayType, {data.modules(), Settings(), ui, kinds, dialog, nullptr});
+      frame->NewDocument();
+      view = std::make_unique<TfmeDocView>(*frame, data.modules(), views.Find(kAdvPayType)->create(nullptr));
+      view->resize(900, 640);
+      QCoreApplication::processEvents();
+    }
+    ~Shown() {
+      view.reset();
+      frame.reset();
+      SetUI(nullptr);
+      SetDataModules(nullptr);
+    }
+    TfmeAdvPay& Report() { return static_cast<TfmeAdvPay&>(*frame); }
+    template <class W>
+    W* Widget(QWidget* root, const char* name) {
+      auto* w = root->findChild<W*>(name);
+      if (!w) qFatal("no widget %s", name);
+      return w;
+    }
+
+    test::DataFolder data;
+    ScriptedUI ui;
+    ScriptedSaveDialog dialog;
+    KindRegistry kinds;
+    FrameRegistry frames;
+    DocViewRegistry views;
+    std::unique_ptr<TfmeDoc> frame;
+    std::unique_ptr<TfmeDocView> view;
+    FixedClock clock{static_cast<double>(EncodeDate(2024, 3, 15))};
+    ScopedClock scoped{clock};
+  };
+
+ private slots:
+  void theItemDialogWorksOutTheRoublesAndTheCreditAccount() {
+    Shown s;
+    SettingsImage settings;
+    TfrmAdvPayItem dialog(AdvPayItemEditor(NewAdvPayItem(settings), 30.5, settings), true);
+    QCOMPARE(dialog.windowTitle(), QString("Документ"));
+    QCOMPARE(s.Widget<QLineEdit>(&dialog, "edtDInv")->text(), QString("20"));
+    QCOMPARE(s.Widget<QLineEdit>(&dialog, "edtCInv")->text(), QString("71.1"));
+    s.Widget<QDoubleSpinBox>(&dialog, "edtSumVC")->setValue(10);
+    QCOMPARE(s.Widget<QDoubleSpinBox>(&dialog, "edtSumVN")->value(), 305.0);
+    QCOMPARE(s.Widget<QDoubleSpinBox>(&dialog, "edtSumRN")->value(), 305.0);
+    QCOMPARE(s.Widget<QDoubleSpinBox>(&dialog, "edtSumRC")->value(), 10.0);
+    QCOMPARE(s.Widget<QLineEdit>(&dialog, "edtCInv")->text(), QString("71.2"));
+    s.Widget<QLineEdit>(&dialog, "edtName")->setText("Билет");
+    const AdvPayItem item = dialog.Item();
+    QCOMPARE(QString::fromStdString(item.name), QString("Билет"));
+    QCOMPARE(item.accepted_roubles, 305.0);
+    QVERIFY(!item.date);
+
+    TfrmAdvPayItem roubles(AdvPayItemEditor(NewAdvPayItem(settings), 1, settings), false);
+    QVERIFY(s.Widget<QDoubleSpinBox>(&roubles, "edtSumVC")->isHidden());
+    QVERIFY(s.Widget<QLabel>(&roubles, "lblCurrency")->isHidden());
+  }
+
+  void theGridFollowsTheItemsAndDeleteAllAsksFirst() {
+    Shown s;
+    auto* grid = s.Widget<QTableWidget>(s.view.get(), "grdAdvPay");
+    AdvPayItem item = s.Report().NewItem();
+    item.name = "Гостиница";
+    item.claimed_roubles = item.accepted_roubles = 250.5;
+    s.Report().AppendItem(item);
+    item.name = "Такси";
+    s.Report().AppendItem(item);
+    QCOMPARE(grid->rowCount(), 2);
+    QCOMPARE(grid->item(1, 2)->text(), QString("Такси"));
+    QCOMPARE(grid->item(0, 5)->text(), QString("250,50"));
+    QVERIFY(grid->isColumnHidden(4));  // no currencies: no currency columns
+    QVERIFY(s.Widget<QDoubleSpinBox>(s.view.get(), "edtGiveF1")->isHidden());
+    if (const QByteArray dir = qgetenv("KS_SHOTS_DIR"); !dir.isEmpty()) {
+      s.view->show();
+      QCoreApplication::processEvents();
+      s.view->grab().save(QString::fromUtf8(dir) + "/advpay.png");
+    }
+
+    auto* body = s.view->findChild<TAdvPayBody*>();
+    s.ui.answers.push_back(Answer::No);
+    body->DeleteAllItems();
+    QCOMPARE(grid->rowCount(), 2);
+    s.ui.answers.push_back(Answer::Yes);
+    body->DeleteAllItems();
+    QCOMPARE(grid->rowCount(), 0);
+    QCOMPARE(QString::fromStdString(s.ui.shown.back().text), QString("Удалить все записи из документа ?"));
+    QVERIFY(s.Report().Modified());
+  }
+};
+
+}  // namespace ks
+
+QTEST_MAIN(ks::AdvPayViewTest)
+#include "advpayview_test.moc"
