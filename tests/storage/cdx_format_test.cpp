@@ -2,6 +2,9 @@
 // and the page cache's memory bound.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <vector>
+
 #include "cdx_fixture.h"
 #include "storage/engine/cdx_cache.h"
 #include "storage/engine/cdx_format.h"
@@ -33,6 +36,33 @@ TEST(CdxFormat, LeafFieldWidthsFollowKeyLengthAndLargestRecord) {
     EXPECT_EQ(l.dup_bits, c.count_bits);
     EXPECT_EQ(l.trail_bits, c.count_bits);
     EXPECT_EQ(l.entry_bytes, c.entry_bytes);
+  }
+}
+
+// The shared prefix and the trailing filler, counted a word at a time: a
+// difference or a filler run at every position of a key that spans several
+// words, with both fillers and the bound of the trailing filler.
+TEST(CdxFormat, DuplicateAndTrailingCountsAtEveryPosition) {
+  for (const int len : {1, 7, 8, 9, 23, 24, 148}) {
+    for (const uint8_t filler : {uint8_t(' '), uint8_t(0)}) {
+      SCOPED_TRACE(testing::Message() << "length " << len << ", filler " << int(filler));
+      std::vector<uint8_t> base(static_cast<size_t>(len));
+      for (int i = 0; i < len; ++i) base[size_t(i)] = uint8_t('A' + i % 26);
+      EXPECT_EQ(cdx::TrailingCount(base.data(), len, filler), 0);
+      EXPECT_EQ(cdx::DuplicateCount(base.data(), 0, base.data(), 0, len), len);
+      for (int at = 0; at < len; ++at) {
+        std::vector<uint8_t> other = base;
+        other[size_t(at)] = uint8_t(other[size_t(at)] ^ 0x80);
+        EXPECT_EQ(cdx::DuplicateCount(base.data(), 0, other.data(), 0, len), at) << at;
+        // The count stops where either key's trailing filler begins.
+        const int trail = len - at;
+        EXPECT_EQ(cdx::DuplicateCount(base.data(), trail, base.data(), 0, len), at) << at;
+        EXPECT_EQ(cdx::DuplicateCount(base.data(), 0, base.data(), trail, len), at) << at;
+        std::vector<uint8_t> padded = base;
+        std::fill(padded.begin() + at, padded.end(), filler);
+        EXPECT_EQ(cdx::TrailingCount(padded.data(), len, filler), len - at) << at;
+      }
+    }
   }
 }
 

@@ -53,8 +53,22 @@ LeafLayout LeafLayoutFor(int key_length, uint32_t max_recno) {
   return l;
 }
 
+// Both counts run for every key of a page each time the page is encoded:
+// they compare eight bytes at a time.
+namespace {
+
+uint64_t Word(const uint8_t* p) {
+  uint64_t w;
+  std::memcpy(&w, p, sizeof w);
+  return w;
+}
+
+}  // namespace
+
 int TrailingCount(const uint8_t* key, int key_length, uint8_t filler) {
+  const uint64_t fill = 0x0101010101010101ull * filler;
   int n = 0;
+  while (n + 8 <= key_length && Word(key + key_length - n - 8) == fill) n += 8;
   while (n < key_length && key[key_length - 1 - n] == filler) ++n;
   return n;
 }
@@ -62,6 +76,14 @@ int TrailingCount(const uint8_t* key, int key_length, uint8_t filler) {
 int DuplicateCount(const uint8_t* prev, int prev_trail, const uint8_t* key, int trail, int key_length) {
   const int limit = key_length - std::max(prev_trail, trail);
   int n = 0;
+  while (n + 8 <= limit) {
+    if (const uint64_t diff = Word(prev + n) ^ Word(key + n)) {
+      // The first differing byte: the lowest one on a little-endian machine.
+      if constexpr (std::endian::native == std::endian::little) return n + std::countr_zero(diff) / 8;
+      break;
+    }
+    n += 8;
+  }
   while (n < limit && prev[n] == key[n]) ++n;
   return n;
 }
