@@ -1,4 +1,4 @@
-// Bank directory import of 20,000 banks: reading an ED807 message, the
+// Bank directory import of 50,000 banks: reading an ED807 message, the
 // first import into an empty BANK (appends), an import of the same
 // directory (nothing to write) and of a changed one (every row rewritten);
 // beside them SQLite inserting the same rows into a table with the same
@@ -18,7 +18,7 @@
 namespace {
 
 using namespace ks;
-constexpr int kBanks = 20000;
+constexpr int kBanks = 50000;
 
 using ks::bench::ScratchDir;
 
