@@ -12,8 +12,6 @@
 #include "forms/widgets/fmedocview.h"
 #include "forms/widgets/guarded.h"
 #include "forms/widgets/qtconv.h"
-#include "inwarrant/ui_fmeinwarrant.h"
-#include "outwarrant/ui_fmeoutwarrant.h"
 #include "payments/inwarrant.h"
 
 namespace ks {
@@ -144,15 +142,5 @@ void TInWarrantBody::ShowSolid(bool solid) {
       edit->setPalette(p);
     }
 }
-
-QWidget* MakeInWarrantView(QWidget* parent) {
-  auto* body = new TInWarrantBody(parent);
-  auto* form = new Ui::TfmeInWarrant;
-  form->setupUi(body);
-  delete form;
-  return body;
-}
-
-QWidget* MakeOutWarrantView(QWidget* parent) { return new TWarrantView<Ui::TfmeOutWarrant>(parent); }
 
 }  // namespace ks
