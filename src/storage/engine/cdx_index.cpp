@@ -496,15 +496,20 @@ void Store::FlushPending() {
   flushed_ = true;
   // A directory header rewritten in the section keeps the mark on.
   if (auto it = pending_.find(0); it != pending_.end() && marked_) it->second[kStateOffset] |= kStateInChange;
+  std::vector<uint32_t> pages;
+  pages.reserve(pending_.size());
+  for (const auto& entry : pending_) pages.push_back(entry.first);
+  std::sort(pages.begin(), pages.end());
   std::vector<uint8_t> run;
   uint32_t start = 0;
-  for (auto it = pending_.begin(); it != pending_.end(); ++it) {
-    if (!run.empty() && it->first != start + run.size()) {
+  for (const uint32_t page : pages) {
+    if (!run.empty() && page != start + run.size()) {
       file_->WriteAt(start, run.data(), run.size());
       run.clear();
     }
-    if (run.empty()) start = it->first;
-    run.insert(run.end(), it->second.begin(), it->second.end());
+    if (run.empty()) start = page;
+    const auto& bytes = pending_.find(page)->second;
+    run.insert(run.end(), bytes.begin(), bytes.end());
   }
   if (!run.empty()) file_->WriteAt(start, run.data(), run.size());
   pending_.clear();

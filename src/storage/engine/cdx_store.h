@@ -6,6 +6,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -129,7 +130,8 @@ class Store {
   uint32_t state_count_ = 0;
   uint8_t state_date_[3] = {0, 0, 0};
   uint64_t alloc_end_ = 0;
-  std::map<uint32_t, std::array<uint8_t, kPageSize>> pending_;  // by page offset
+  // By page offset; written out in offset order.
+  std::unordered_map<uint32_t, std::array<uint8_t, kPageSize>> pending_;
   std::unique_ptr<TagImpl> directory_;
   std::vector<std::unique_ptr<TagImpl>> tags_;
   std::vector<CdxTagDesc> descs_;
