@@ -380,6 +380,22 @@ void TfmeAdvPay::AddReportVariables(report::ReportVariables& vars) {
   vars.Set("NSUM", Value(groups.rouble_items));
   vars.Set("CSUM", Value(groups.currency_items));
   vars.Set("FSUM", Value(AcceptedTotal()));
+  // For office output: MASTER.<field> of the current item, GRPD.<field> and
+  // GRPC.<field> of the first row of each group table.
+  std::vector<std::string> columns;
+  for (const AdvPayColumn& c : AdvPayColumns()) columns.emplace_back(c.field);
+  columns.emplace_back("ORDERA");
+  if (current_ < items_.size()) {
+    const std::vector<Value> row = ItemValues(items_[current_], static_cast<int>(current_));
+    for (size_t i = 0; i < columns.size(); ++i) vars.Set("MASTER." + columns[i], row[i]);
+  }
+  const std::pair<const char*, const std::vector<AccountSum>*> kGroups[] = {{"GRPD", &groups.debit},
+                                                                            {"GRPC", &groups.credit}};
+  for (const auto& [name, rows] : kGroups) {
+    if (rows->empty()) continue;
+    vars.Set(std::string(name) + ".FINV", Value(rows->front().account));
+    vars.Set(std::string(name) + ".FSUM", Value(rows->front().sum));
+  }
 }
 
 }  // namespace ks

@@ -11,7 +11,9 @@
 // For printing the accepted amounts are grouped by debit (GRPD) and by
 // credit account (GRPC); the report's master data is the item list, the
 // datasets rdsGrpD and rdsGrpC the groups; NSUM and CSUM the rouble and
-// currency items' accepted roubles, RECORDCOUNT the number of items.
+// currency items' accepted roubles, RECORDCOUNT the number of items; for
+// office output MASTER.<field> is a field of the current item and
+// GRPD.<field> / GRPC.<field> one of the first row of the group table.
 #pragma once
 
 #include <cstddef>

@@ -156,6 +156,12 @@ TEST_F(AdvPay, FsumAndTheGroupsAddTheAcceptedRoublesInKopecks) {
   EXPECT_DOUBLE_EQ(vars.Get("FSUM").AsFloat(), 350.50);
   EXPECT_EQ(vars.Get("RECORDCOUNT").AsInt(), 2);
   EXPECT_DOUBLE_EQ(vars.Get("NSUM").AsFloat(), 350.50);
+  report->SetCurrentItem(1);
+  report->PrepareReport(vars);
+  EXPECT_EQ(vars.Get("MASTER.FDESC").AsString(), "гостиница");
+  EXPECT_EQ(vars.Get("MASTER.ORDERA").AsInt(), 1);
+  EXPECT_EQ(vars.Get("GRPD.FINV").AsString(), "20");
+  EXPECT_DOUBLE_EQ(vars.Get("GRPC.FSUM").AsFloat(), 350.50);
 }
 
 TEST_F(AdvPay, ItemsAreStoredInListOrderWithOrderaRenumberedAndReadBack) {
