@@ -10,6 +10,7 @@
 #include "render/offscreenbackend.h"
 #include "render/reportfiles.h"
 #include "render/reportsetup.h"
+#include "shell/cli_archive.h"
 #include "shell/cli_docs.h"
 #include "shell/cli_storage.h"
 
@@ -88,6 +89,11 @@ void RegisterPrintCommands(CliRegistry& registry) {
   std::string names;
   for (const DictPrintEntry& e : PrintableDictionaries())
     names += std::string(names.empty() ? "" : ", ") + e.name;
+  // "doc list --pdf" prints through the same offscreen set-up.
+  SetListPdfOutput({[](const std::filesystem::path& exe) { return std::make_shared<OffscreenReports>(exe); },
+                    [](const report::PreparedReport& report, const std::string& path) {
+                      WriteReportPdf(report, QString::fromStdString(path));
+                    }});
   registry.Register({"print", "print UID --pdf ФАЙЛ [--template ИМЯ]",
                      "документ в PDF по шаблону его вида (выбранному или указанному)", PrintDocument});
   registry.Register({"print-dict", "print-dict СПРАВОЧНИК --pdf ФАЙЛ",

@@ -293,7 +293,7 @@ void TfmeDoc::OpenArchive() {
   if (!ArchiveAvailable()) throw Exception(kArchiveUnavailable);
   ConfirmSave();
   ReleaseLock();
-  const int64_t chosen = ctx_.archive->ChooseDocument(kind_, current_uid_, false);
+  const int64_t chosen = ctx_.archive->BrowseDocuments(kind_, current_uid_, settings_);
   // The shown document is taken again when it is still free.
   if (current_uid_ > 0) {
     doc_->Refresh();

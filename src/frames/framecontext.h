@@ -8,6 +8,7 @@ namespace ks {
 
 struct DocKind;
 class IUserInterface;
+struct KindSettings;
 class ISaveDialog;
 class KindRegistry;
 class SettingsImage;
@@ -20,6 +21,11 @@ class IArchiveChooser {
  public:
   virtual ~IArchiveChooser() = default;
   virtual int64_t ChooseDocument(const DocKind& kind, int64_t current_uid, bool list_settings) = 0;
+  // A frame's archive command: the same choice, and the list may be printed
+  // with the frame's list-print settings, which the print dialog updates.
+  virtual int64_t BrowseDocuments(const DocKind& kind, int64_t current_uid, KindSettings& /*list_settings*/) {
+    return ChooseDocument(kind, current_uid, true);
+  }
 };
 
 struct FrameContext {

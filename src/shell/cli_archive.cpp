@@ -3,6 +3,7 @@
 #include <ostream>
 
 #include "archive/archivefolder.h"
+#include "archive/archiveprint.h"
 #include "archive/archivesession.h"
 #include "archive/docmarks.h"
 #include "archive/docsearch.h"
@@ -13,6 +14,7 @@
 #include "base/numtext.h"
 #include "base/settingkeys.h"
 #include "base/settings.h"
+#include "printing/reportdevice.h"
 #include "shell/appstate.h"
 #include "shell/cli_docs.h"
 #include "shell/cli_pay.h"
@@ -21,9 +23,45 @@
 
 namespace ks {
 
-const char* const kArchiveListOptions[6] = {"--folder", "--from", "--to", "--partner", "--paid", "--sort"};
+const char* const kArchiveListOptions[8] = {"--folder", "--from", "--to",  "--partner",
+                                            "--paid",   "--sort", "--pdf", "--template"};
 
 namespace {
+
+ListPdfOutput& PdfOutput() {
+  static ListPdfOutput output;
+  return output;
+}
+
+// The list template to print: the one named, else the kind's chosen one,
+// else the first; only our report templates print to PDF.
+const TemplateEntry& ListTemplate(TArchivePrint& print, const DocKind& kind,
+                                  const std::optional<std::string>& name) {
+  print.RefreshTemplates();
+  const TemplateList& templates = print.Templates();
+  if (templates.Empty()) throw Exception("Нет шаблонов списка для вида «" + kind.full_caption + "»");
+  const TemplateEntry* entry = templates.Find(name ? *name : print.GetReportName());
+  if (!entry && name)
+    throw Exception("Нет шаблона \"" + *name + "\" для списка вида «" + kind.full_caption + "»");
+  if (!entry) entry = &templates.entries.front();
+  if (DeviceKindOf(entry->flags) != kDeviceReport)
+    throw Exception("Шаблон \"" + entry->name + "\" не печатается в PDF");
+  return *entry;
+}
+
+// The folder's list printed with a list template into a PDF file.
+void PrintListPdf(CliContext& ctx, ArchiveFolder& folder, const std::string& data_path, const std::string& pdf,
+                  const std::optional<std::string>& name) {
+  const ListPdfOutput& output = PdfOutput();
+  const std::shared_ptr<void> reports = output.open_reports(ctx.exe);
+  KindSettings settings = KindSettings::Load(Settings(), folder.kind());
+  TArchivePrint print(folder, settings, data_path);
+  const TemplateEntry& entry = ListTemplate(print, folder.kind(), name);
+  Reports().current_flags = entry.flags;
+  TksReportPrint device(&print, entry.path);
+  print.prepare(device);
+  output.write_pdf(device.Prepare(), pdf);
+}
 
 uint8_t PaidOption(const CliArgs& args) {
   const auto text = args.Option("--paid");
@@ -65,12 +103,19 @@ int ArchiveListCommand(CliContext& ctx, const CliArgs& args) {
   filter.pay_states = PaidOption(args);
   filter.sort_order = SortOption(args);
   const int folder_id = FolderOption(args);
+  const auto pdf = args.Option("--pdf");
+  if (args.Option("--template") && !pdf) throw CliUsageError("Параметр --template нужен только с --pdf ФАЙЛ");
+  if (pdf && !PdfOutput().write_pdf) throw CliUsageError("Печать в PDF здесь недоступна");
   OpenedDatabase db;
   TDataModules& m = db.modules();
   filter.firm = CliRowOption(m, args, "--firm", "FIRM", "фирмы");
   filter.partner = CliRowOption(m, args, "--partner", "FIRM", "фирмы");
   ArchiveFolder folder(m, kind, folder_id, ArchiveSessionNumber(Settings()));
   folder.SetFilter(filter);
+  if (pdf) {
+    PrintListPdf(ctx, folder, m.main.dtbDocumentor.DataPath().string(), *pdf, args.Option("--template"));
+    return 0;
+  }
   std::ostream& out = *ctx.out;
   out << "UID\tSTRNUM\tFDATE\tFRMNAME\tPRTNAME\tFSUM\tPAYSUM\tPAYSTATE\tSELECTED\tLOCKED\n";
   TCBDataSet& doc = folder.dataset();
@@ -139,6 +184,8 @@ int Find(CliContext& ctx) {
 }
 
 }  // namespace
+
+void SetListPdfOutput(ListPdfOutput output) { PdfOutput() = std::move(output); }
 
 void RegisterArchiveCommands(CliRegistry& registry) {
   RegisterPaymentCommands(registry);

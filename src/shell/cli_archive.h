@@ -4,6 +4,10 @@
 // nor written; bad input is refused before anything is written.
 #pragma once
 
+#include <functional>
+#include <memory>
+
+#include "printing/report/pagemodel.h"
 #include "shell/cli.h"
 
 namespace ks {
@@ -12,7 +16,17 @@ namespace ks {
 int ArchiveListCommand(CliContext& ctx, const CliArgs& args);
 int ArchiveMarkCommand(CliContext& ctx, const CliArgs& args);
 // The options "doc list" and "doc mark" add to the doc command.
-extern const char* const kArchiveListOptions[6];
+extern const char* const kArchiveListOptions[8];
+
+// How "doc list --pdf" reaches a renderer: `open_reports` sets up the report
+// module for one command (the result keeps it up until released) and
+// `write_pdf` writes a prepared report. The program that holds the renderer
+// installs it; without it the option is refused.
+struct ListPdfOutput {
+  std::function<std::shared_ptr<void>(const std::filesystem::path& exe)> open_reports;
+  std::function<void(const report::PreparedReport& report, const std::string& path)> write_pdf;
+};
+void SetListPdfOutput(ListPdfOutput output);
 
 // Registers "pay" and "find".
 void RegisterArchiveCommands(CliRegistry& registry);

@@ -367,7 +367,7 @@ void RegisterDocumentCommands(CliRegistry& registry) {
        " [--items ФАЙЛ] [--start-number N] [--date ДАТА] [--basis ТЕКСТ] [--split СУММА]"
        " | doc set UID --set ИМЯ=ЗНАЧЕНИЕ... [--answer existing|new] | doc open UID | doc show UID"
        " | doc list ВИД [--folder 0|1] [--from ДАТА] [--to ДАТА] [--firm UID] [--partner UID]"
-       " [--paid all|paid|unpaid|1..7] [--sort number|number-desc|date|date-desc] | doc mark UID [--off]"
+       " [--paid all|paid|unpaid|1..7] [--sort number|number-desc|date|date-desc] [--pdf ФАЙЛ [--template ИМЯ]] | doc mark UID [--off]"
        " | doc next-number ВИД [--firm UID] [--number ТЕКСТ] | doc delete UID"
        " | doc templates ВИД ПОЛЕ [--add ТЕКСТ|--delete UID]",
        "документы: создать, изменить и сохранить, открыть и держать, показать, список архива, отметить, "

@@ -3,22 +3,27 @@
 #include <QTableView>
 
 #include "forms/archive/fmearchive.h"
+#include "forms/printing/frmokprint.h"
 #include "forms/widgets/cbtablemodel.h"
 #include "ui_frmarchive.h"
 
 namespace ks {
 
 TfrmArchive::TfrmArchive(TDataModules& modules, SettingsImage& settings, const DocKind& kind, int64_t uid,
-                         QWidget* parent)
+                         QWidget* parent, KindSettings* list_settings)
     : QDialog(parent),
       ui_(std::make_unique<Ui::TfrmArchive>()),
+      modules_(modules),
+      list_settings_(list_settings),
       session_(modules, settings, kind, ArchiveSessionNumber(settings)) {
   ui_->setupUi(this);
   setWindowTitle(QString::fromStdString(session_.Caption()));
   session_.Open(uid);
-  // Printing and export of the list are not offered from the chooser.
-  ui_->btnPrint->hide();
+  // Printing of the list needs its settings; a chooser has none. Export
+  // waits for an export procedure of the kind, and none is registered.
+  ui_->btnPrint->setVisible(list_settings_ != nullptr);
   ui_->btnExport->hide();
+  connect(ui_->btnPrint, &QPushButton::clicked, this, &TfrmArchive::PrintList);
   const bool inbox = session_.InboxVisible();
   for (int id : {kDocumentsFolder, kInboxFolder}) {
     if (id == kInboxFolder && !inbox) continue;
@@ -66,9 +71,20 @@ void TfrmArchive::done(int code) {
   QDialog::done(code);
 }
 
+std::unique_ptr<TArchivePrint> TfrmArchive::ListPrint() {
+  TfmeArchive* f = ActiveFrame();
+  if (!f || !list_settings_) return nullptr;
+  return std::make_unique<TArchivePrint>(f->folder(), *list_settings_,
+                                         modules_.main.dtbDocumentor.DataPath().string());
+}
+
+void TfrmArchive::PrintList() {
+  if (std::unique_ptr<TArchivePrint> print = ListPrint()) TfrmOKPrint::Execute(*print, {}, this);
+}
+
 int64_t TfrmArchive::Choose(TDataModules& modules, SettingsImage& settings, const DocKind& kind, int64_t uid,
-                            QWidget* parent) {
-  TfrmArchive window(modules, settings, kind, uid, parent);
+                            QWidget* parent, KindSettings* list_settings) {
+  TfrmArchive window(modules, settings, kind, uid, parent, list_settings);
   window.exec();
   return window.Result();
 }

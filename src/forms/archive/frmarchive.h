@@ -1,12 +1,14 @@
 // TfrmArchive: the archive window of a kind: a tab per folder ("Документы",
 // and "Входящие" while it holds a document), ОК and Отмена. The result is
-// the UID of the active folder's current row, or -1.
+// the UID of the active folder's current row, or -1. Given the kind's
+// list-print settings it also offers "Печать" of the active folder's list.
 #pragma once
 
 #include <QDialog>
 #include <array>
 #include <memory>
 
+#include "archive/archiveprint.h"
 #include "archive/archivesession.h"
 
 namespace Ui {
@@ -22,7 +24,7 @@ class TfrmArchive : public QDialog {
 
  public:
   TfrmArchive(TDataModules& modules, SettingsImage& settings, const DocKind& kind, int64_t uid,
-              QWidget* parent = nullptr);
+              QWidget* parent = nullptr, KindSettings* list_settings = nullptr);
   ~TfrmArchive() override;
 
   ArchiveSession& session() { return session_; }
@@ -34,13 +36,21 @@ class TfrmArchive : public QDialog {
 
   // Opens the window modally; the chosen UID or -1.
   static int64_t Choose(TDataModules& modules, SettingsImage& settings, const DocKind& kind, int64_t uid,
-                        QWidget* parent);
+                        QWidget* parent, KindSettings* list_settings = nullptr);
+
+  // The active folder's list as a printable object (list-print settings
+  // required); "Печать" hands it to the print dialog.
+  std::unique_ptr<TArchivePrint> ListPrint();
 
  protected:
   void done(int code) override;
 
  private:
+  void PrintList();
+
   std::unique_ptr<Ui::TfrmArchive> ui_;
+  TDataModules& modules_;
+  KindSettings* list_settings_;
   ArchiveSession session_;
   std::array<TfmeArchive*, 2> frames_{};
   int64_t result_ = -1;

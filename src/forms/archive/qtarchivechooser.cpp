@@ -8,4 +8,8 @@ int64_t QtArchiveChooser::ChooseDocument(const DocKind& kind, int64_t current_ui
   return TfrmArchive::Choose(modules_, settings_, kind, current_uid, parent_);
 }
 
+int64_t QtArchiveChooser::BrowseDocuments(const DocKind& kind, int64_t current_uid, KindSettings& list_settings) {
+  return TfrmArchive::Choose(modules_, settings_, kind, current_uid, parent_, &list_settings);
+}
+
 }  // namespace ks

@@ -15,6 +15,7 @@ class QtArchiveChooser : public IArchiveChooser {
   QtArchiveChooser(TDataModules& modules, SettingsImage& settings) : modules_(modules), settings_(settings) {}
   void SetParent(QWidget* parent) { parent_ = parent; }
   int64_t ChooseDocument(const DocKind& kind, int64_t current_uid, bool list_settings) override;
+  int64_t BrowseDocuments(const DocKind& kind, int64_t current_uid, KindSettings& list_settings) override;
 
  private:
   TDataModules& modules_;

@@ -16,6 +16,8 @@
 #include "forms/archive/fmearchive.h"
 #include "forms/archive/frmarchive.h"
 #include "forms/widgets/cbtablemodel.h"
+#include "printing/reportdevice.h"
+#include "printing/reportmodule.h"
 #include "storage/engine/table_batch.h"
 #include "support/data/datafolder.h"
 
@@ -122,6 +124,34 @@ class ArchiveWindowTest : public QObject {
     QTimer::singleShot(0, &window, [&] { window.findChild<QPushButton*>("btnCancel")->click(); });
     window.exec();
     QCOMPARE(window.Result(), int64_t{-1});
+  }
+
+  void PrintIsOfferedWithListSettingsAndPrintsTheActiveFolder() {
+    AddDoc(1);
+    AddDoc(2);
+    const int64_t received = AddDoc(3, 1);
+    {
+      TfrmArchive chooser(data_->modules(), settings_, Schet(), 0);
+      QVERIFY(!chooser.findChild<QPushButton*>("btnPrint")->isVisibleTo(&chooser));
+      QVERIFY(!chooser.ListPrint());
+    }
+    KindSettings list_settings;
+    TfrmArchive window(data_->modules(), settings_, Schet(), received, nullptr, &list_settings);
+    QVERIFY(window.findChild<QPushButton*>("btnPrint")->isVisibleTo(&window));
+    QCOMPARE(window.ActiveFrame(), window.frame(kInboxFolder));
+    TdtmReports module;
+    RegisterPrintDevices(module);
+    ScopedReports scoped(module);
+    std::unique_ptr<TArchivePrint> print = window.ListPrint();
+    QVERIFY(print);
+    TksReportPrint device(print.get(), "unused.ksr");
+    print->prepare(device);
+    QVERIFY(device.master);
+    QCOMPARE(print->DocumentList().RowCount(), size_t{1});  // the inbox only
+    QCOMPARE(print->DocumentList().At(0, 0), Value(received));
+    // The dialog's choices land in the settings handed over.
+    print->SetReportName("Реестр");
+    QCOMPARE(list_settings.list_default_report, std::string("Реестр"));
   }
 
   void SortArrowsAndOrder() {
