@@ -112,6 +112,16 @@ class AdvPayViewTest : public QObject {
       s.view->grab().save(QString::fromUtf8(dir) + "/advpay.png");
     }
 
+    // An amount typed into the grid runs the grid's rule.
+    grid->item(0, 3)->setText("99,90");
+    QCOMPARE(s.Report().Items()[0].accepted_roubles, 99.9);
+    QCOMPARE(grid->item(0, 5)->text(), QString("99,90"));
+    s.ui.shown.clear();
+    grid->item(0, 3)->setText("много");
+    QCOMPARE(s.Report().Items()[0].claimed_roubles, 99.9);
+    QCOMPARE(grid->item(0, 3)->text(), QString("99,90"));
+    QCOMPARE(s.ui.shown.size(), size_t{1});
+
     auto* body = s.view->findChild<TAdvPayBody*>();
     s.ui.answers.push_back(Answer::No);
     body->DeleteAllItems();

@@ -4,7 +4,9 @@
 #include <QMenu>
 
 #include "base/date.h"
+#include "base/errors.h"
 #include "base/format.h"
+#include "base/numtext.h"
 #include "base/userinterface.h"
 #include "dictionaries/dictrules.h"
 #include "forms/kinds/advpay/frmadvpayitem.h"
@@ -26,15 +28,20 @@ struct GridColumn {
   const char* title;
   QString (*text)(const AdvPayItem&);
   bool currency;
+  std::optional<AdvPayAmount> amount = std::nullopt;  // an amount edited in the grid
 };
 const GridColumn kColumns[] = {
     {"Дата", [](const AdvPayItem& i) { return i.date ? Q(DateToDMY(*i.date)) : QString(); }, false},
     {"Номер", [](const AdvPayItem& i) { return Q(i.number); }, false},
     {"Наименование", [](const AdvPayItem& i) { return Q(i.name); }, false},
-    {"к отчету руб.", [](const AdvPayItem& i) { return Money(i.claimed_roubles); }, false},
-    {"к отчету у.е.", [](const AdvPayItem& i) { return Money(i.claimed_currency); }, true},
-    {"к учету руб.", [](const AdvPayItem& i) { return Money(i.accepted_roubles); }, false},
-    {"к учету у.е.", [](const AdvPayItem& i) { return Money(i.accepted_currency); }, true},
+    {"к отчету руб.", [](const AdvPayItem& i) { return Money(i.claimed_roubles); }, false,
+     AdvPayAmount::ClaimedRoubles},
+    {"к отчету у.е.", [](const AdvPayItem& i) { return Money(i.claimed_currency); }, true,
+     AdvPayAmount::ClaimedCurrency},
+    {"к учету руб.", [](const AdvPayItem& i) { return Money(i.accepted_roubles); }, false,
+     AdvPayAmount::AcceptedRoubles},
+    {"к учету у.е.", [](const AdvPayItem& i) { return Money(i.accepted_currency); }, true,
+     AdvPayAmount::AcceptedCurrency},
     {"Субсчет", [](const AdvPayItem& i) { return Q(i.debit); }, false},
 };
 
@@ -48,6 +55,22 @@ TAdvPayBody::TAdvPayBody(QWidget* parent) : QWidget(parent), ui_(std::make_uniqu
   ui_->grdAdvPay->setHorizontalHeaderLabels(titles);
   connect(ui_->grdAdvPay, &QWidget::customContextMenuRequested, this, &TAdvPayBody::ShowMenu);
   connect(ui_->grdAdvPay, &QTableWidget::cellDoubleClicked, this, [this] { EditItem(); });
+  // The amounts are typed into the grid too, with the grid's rules.
+  ui_->grdAdvPay->setEditTriggers(QAbstractItemView::EditKeyPressed | QAbstractItemView::AnyKeyPressed);
+  connect(ui_->grdAdvPay, &QTableWidget::itemChanged, this,
+          [this](QTableWidgetItem* cell) { AmountTyped(cell); });
+}
+
+void TAdvPayBody::AmountTyped(QTableWidgetItem* cell) {
+  const std::optional<AdvPayAmount> amount = kColumns[cell->column()].amount;
+  if (showing_ || !frame_ || !amount) return;
+  const int row = cell->row();
+  const std::optional<double> value = ParseFloat(cell->text().toStdString());
+  if (!RunGuarded([&] {
+        if (!value) throw Exception("Неверное значение суммы: " + cell->text().toStdString());
+        frame_->GridEdited(static_cast<size_t>(row), *amount, *value);
+      }))
+    ShowItems();
 }
 
 TAdvPayBody::~TAdvPayBody() {
@@ -91,13 +114,24 @@ void TAdvPayBody::Attach(TfmeAdvPay& frame) {
 }
 
 void TAdvPayBody::ShowItems() {
+  showing_ = true;
   QTableWidget* grid = ui_->grdAdvPay;
   const auto& items = frame_->Items();
   grid->setRowCount(static_cast<int>(items.size()));
   for (int r = 0; r < grid->rowCount(); ++r)
-    for (int c = 0; c < grid->columnCount(); ++c)
-      grid->setItem(r, c, new QTableWidgetItem(kColumns[c].text(items[static_cast<size_t>(r)])));
+    for (int c = 0; c < grid->columnCount(); ++c) {
+      // A cell is kept and its text set: a typed amount's cell may be the one being changed.
+      const QString text = kColumns[c].text(items[static_cast<size_t>(r)]);
+      if (QTableWidgetItem* cell = grid->item(r, c)) {
+        cell->setText(text);
+        continue;
+      }
+      auto* cell = new QTableWidgetItem(text);
+      if (!kColumns[c].amount) cell->setFlags(cell->flags() & ~Qt::ItemIsEditable);
+      grid->setItem(r, c, cell);
+    }
   if (!items.empty()) grid->selectRow(static_cast<int>(frame_->CurrentItem()));
+  showing_ = false;
 }
 
 void TAdvPayBody::ShowPerson(bool enabled) {

@@ -8,6 +8,8 @@
 #include <QWidget>
 #include <memory>
 
+class QTableWidgetItem;
+
 namespace Ui {
 class TfmeAdvPay;
 }
@@ -38,10 +40,12 @@ class TAdvPayBody : public QWidget {
   void ShowPerson(bool enabled);
   void ShowCurrencyControls();
   void ShowMenu(const QPoint& pos);
+  void AmountTyped(QTableWidgetItem* cell);
 
   std::unique_ptr<Ui::TfmeAdvPay> ui_;
   TfmeAdvPay* frame_ = nullptr;
   bool attach_posted_ = false;
+  bool showing_ = false;
 };
 
 QWidget* MakeAdvPayView(QWidget* parent);
