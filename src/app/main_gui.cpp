@@ -25,6 +25,7 @@
 #include "forms/printing/dictprintrun.h"
 #include "forms/printing/qtreportbackend.h"
 #include "forms/service/frmemergency.h"
+#include "forms/archive/finddoccommand.h"
 #include "forms/service/servicecommands.h"
 #include "forms/widgets/frmsavequestion.h"
 #include "forms/widgets/guarded.h"
@@ -159,6 +160,7 @@ int main(int argc, char** argv) {
       PrintDictionaryGrid(*grid, modules, &window);
   });
   AddServiceCommands(window);
+  AddFindDocCommand(window, modules, Kinds());
   ui.SetParentWindow(&window);
   save_dialog.SetParentWindow(&window);
   report_backend.SetParentWindow(&window);
