@@ -314,7 +314,12 @@ void TCBDataSet::First() {
     bool found;
     if (range_ && table_->TagKey()) {
       const std::string low = range_->numeric ? FloatToStr(range_->low_number, ".") : range_->low;
-      found = table_->Seek(low) != engine::kSeekEof && SkipToVisible(1);
+      const engine::SeekResult r = table_->Seek(low);
+      // In a range of one text key, a record the seek found by that key lies
+      // inside the range: its key need not be evaluated to place it.
+      const bool key_hit = r == engine::kSeekFound && !range_->numeric && range_->low == range_->high &&
+                           table_->TagKey()->type() == engine::ExprType::Character;
+      found = r != engine::kSeekEof && ((key_hit && VisibleAt(RangePos::Inside)) || SkipToVisible(1));
     } else {
       table_->Top();
       found = !table_->Eof() && SkipToVisible(1);
