@@ -216,6 +216,8 @@ void TfmeArchive::MoveToDocuments() {
 void TfmeArchive::ShowMenu(const QPoint& pos) {
   QMenu menu(this);
   const bool empty = folder_.Empty();
+  if (folder_.kind().takes_payments)
+    menu.addAction("Оплатить", this, &TfmeArchive::payRequested)->setEnabled(!empty);
   QAction* remove = menu.addAction("Удалить", this, &TfmeArchive::DeleteCurrent);
   remove->setShortcut(QKeySequence("Ctrl+Del"));
   remove->setEnabled(!empty);

@@ -50,6 +50,7 @@ class TfmeArchive : public QWidget {
 
  signals:
   void chosen();       // a double click on a row
+  void payRequested(); // "Оплатить" on the current row
   void folderMoved();  // a document went to "Документы"
 
  protected:

@@ -2,7 +2,10 @@
 
 #include <QTableView>
 
+#include "base/clock.h"
 #include "forms/archive/fmearchive.h"
+#include "forms/archive/frmpayment.h"
+#include "forms/widgets/guarded.h"
 #include "forms/printing/frmokprint.h"
 #include "forms/widgets/cbtablemodel.h"
 #include "ui_frmarchive.h"
@@ -15,6 +18,7 @@ TfrmArchive::TfrmArchive(TDataModules& modules, SettingsImage& settings, const D
       ui_(std::make_unique<Ui::TfrmArchive>()),
       modules_(modules),
       list_settings_(list_settings),
+      settings_(settings),
       session_(modules, settings, kind, ArchiveSessionNumber(settings)) {
   ui_->setupUi(this);
   setWindowTitle(QString::fromStdString(session_.Caption()));
@@ -33,6 +37,7 @@ TfrmArchive::TfrmArchive(TDataModules& modules, SettingsImage& settings, const D
     frame->ShowNotes(session_.notes());
     frame->SelectCurrent();
     connect(frame, &TfmeArchive::chosen, this, &QDialog::accept);
+    connect(frame, &TfmeArchive::payRequested, this, [this] { RunGuarded([this] { PayCurrent(); }); });
   }
   if (frames_[kInboxFolder])
     connect(frames_[kInboxFolder], &TfmeArchive::folderMoved, this,
@@ -76,6 +81,21 @@ std::unique_ptr<TArchivePrint> TfrmArchive::ListPrint() {
   if (!f || !list_settings_) return nullptr;
   return std::make_unique<TArchivePrint>(f->folder(), *list_settings_,
                                          modules_.main.dtbDocumentor.DataPath().string());
+}
+
+void TfrmArchive::PayCurrent() {
+  TfmeArchive* f = ActiveFrame();
+  if (!f || f->folder().Empty() || !session_.PaymentsVisible()) return;
+  const Payment proposed = ProposedPayment(modules_, f->folder().CurrentUid(), Today());
+  // "Оплатить по" chooses among the paying kinds' documents, with none preselected.
+  auto choose = [this](int type) -> int64_t {
+    const DocKind* kind = kinds_->ByType(type);
+    return kind ? Choose(modules_, settings_, *kind, 0, this) : -1;
+  };
+  TfrmPayment dialog(modules_, *kinds_, proposed, choose, this);
+  if (dialog.exec() != QDialog::Accepted) return;
+  f->folder().ClearPayCache();
+  f->Reload();
 }
 
 void TfrmArchive::PrintList() {

@@ -38,6 +38,12 @@ class TfrmArchive : public QDialog {
   static int64_t Choose(TDataModules& modules, SettingsImage& settings, const DocKind& kind, int64_t uid,
                         QWidget* parent, KindSettings* list_settings = nullptr);
 
+  // "Оплатить": a payment of the active folder's current document for its
+  // unpaid rest, in the payment dialog; the pay states are read anew after
+  // OK. `kinds` are the registered kinds (the program's by default).
+  void PayCurrent();
+  void SetKinds(const KindRegistry& kinds) { kinds_ = &kinds; }
+
   // The active folder's list as a printable object (list-print settings
   // required); "Печать" hands it to the print dialog.
   std::unique_ptr<TArchivePrint> ListPrint();
@@ -51,6 +57,8 @@ class TfrmArchive : public QDialog {
   std::unique_ptr<Ui::TfrmArchive> ui_;
   TDataModules& modules_;
   KindSettings* list_settings_;
+  SettingsImage& settings_;
+  const KindRegistry* kinds_ = &Kinds();
   ArchiveSession session_;
   std::array<TfmeArchive*, 2> frames_{};
   int64_t result_ = -1;

@@ -3,6 +3,8 @@
 // titles; marks with Space and the mark title; the pay filter and
 // "Отменить фильтр"; the chosen document.
 #include <QComboBox>
+#include <QDialogButtonBox>
+#include <QLineEdit>
 #include <QHeaderView>
 #include <QPushButton>
 #include <QTabWidget>
@@ -15,6 +17,7 @@
 #include "documents/kinds.h"
 #include "forms/archive/fmearchive.h"
 #include "forms/archive/frmarchive.h"
+#include "forms/archive/frmpayment.h"
 #include "forms/widgets/cbtablemodel.h"
 #include "printing/reportdevice.h"
 #include "printing/reportmodule.h"
@@ -152,6 +155,38 @@ class ArchiveWindowTest : public QObject {
     // The dialog's choices land in the settings handed over.
     print->SetReportName("Реестр");
     QCOMPARE(list_settings.list_default_report, std::string("Реестр"));
+  }
+
+  void PayProposesTheUnpaidRestAndShowsTheNewState() {
+    const int64_t doc = AddDoc(1, 0, 100);
+    TCBDataSet& payment = *data_->modules().find.FindTable("PAYMENT");
+    test::DataFolder::AddRow(payment, {{"FDOC", Value(doc)},
+                                       {"FCOST", Value(30.0)},
+                                       {"FCURR", Value(0)},
+                                       {"FDATE", Value::Date(EncodeDate(2024, 3, 1))}});
+    TfrmArchive window(data_->modules(), settings_, Schet(), doc);
+    window.SetKinds(kinds_);
+    TfmeArchive& f = *window.frame(kDocumentsFolder);
+    const QString partly = Cell(f, 0, "Оплачено");
+    struct Step {
+      QDialogButtonBox::StandardButton button;
+      QString proposed;
+    };
+    // Cancel writes nothing; OK posts the rest, and the list reads its state anew.
+    for (const Step& step : {Step{QDialogButtonBox::Cancel, "70,00"}, Step{QDialogButtonBox::Ok, "70,00"}}) {
+      QString shown;
+      QTimer::singleShot(0, &window, [&] {
+        auto* dialog = window.findChild<TfrmPayment*>();
+        QVERIFY(dialog);
+        shown = dialog->findChild<QLineEdit*>("edtSum")->text();
+        dialog->findChild<QDialogButtonBox*>("btnBox")->button(step.button)->click();
+      });
+      window.PayCurrent();
+      QCOMPARE(shown, step.proposed);
+    }
+    QCOMPARE(ListPayments(data_->modules(), doc).size(), size_t{2});
+    QCOMPARE(ListPayments(data_->modules(), doc).back().amount, 70.0);
+    QVERIFY(Cell(f, 0, "Оплачено") != partly);
   }
 
   void SortArrowsAndOrder() {
