@@ -107,6 +107,10 @@ void TfmeArchive::ShowNotes(const std::vector<std::string>& notes) {
   ui_->lblNote->setVisible(!text.isEmpty());
 }
 
+int TfmeArchive::ColumnOf(const std::string& field) const { return columns_->ColumnOf(field); }
+
+int TfmeArchive::CurrentRow() { return folder_.Empty() ? -1 : model_->FetchRowOf(folder_.dataset().RecNo()); }
+
 void TfmeArchive::Reload() {
   const int column = std::max(0, ui_->grdDoc->currentIndex().column());
   model_->Refresh();

@@ -29,6 +29,10 @@ class TfmeArchive : public QWidget {
 
   ArchiveFolder& folder() { return folder_; }
   TCBTableModel& model() { return *model_; }
+  // The grid column of a field, or -1.
+  int ColumnOf(const std::string& field) const;
+  // The grid row of the folder's current document (fetched up to it), or -1.
+  int CurrentRow();
   QTableView* grid() const;
   // The filter shown in the controls (events it fires are ignored).
   void ShowFilter();

@@ -4,6 +4,7 @@
 
 #include "base/clock.h"
 #include "forms/archive/fmearchive.h"
+#include "forms/archive/fmepayments.h"
 #include "forms/archive/frmpayment.h"
 #include "forms/widgets/guarded.h"
 #include "forms/printing/frmokprint.h"
@@ -44,11 +45,21 @@ TfrmArchive::TfrmArchive(TDataModules& modules, SettingsImage& settings, const D
             [this] { frames_[kDocumentsFolder]->Reload(); });
   ui_->shtFolders->setCurrentWidget(frames_[session_.start_folder()] ? frames_[session_.start_folder()]
                                                                      : frames_[kDocumentsFolder]);
-  // A tab that becomes active forgets its pay states (payments may have changed).
+  last_frame_ = ActiveFrame();
+  if (session_.PaymentsVisible()) {
+    payments_ = new TfmePayments(modules, this);
+    payments_->edit_payment = [this](const Payment& p) { return EditPayment(p); };
+    ui_->shtFolders->addTab(payments_, "Оплаты");
+  }
+  // A folder tab that becomes active forgets its pay states (payments may
+  // have changed); "Оплаты" shows the documents of the folder last shown.
   connect(ui_->shtFolders, &QTabWidget::currentChanged, this, [this](int) {
     if (TfmeArchive* f = ActiveFrame()) {
+      last_frame_ = f;
       f->folder().ClearPayCache();
       f->Reload();
+    } else if (payments_ && ui_->shtFolders->currentWidget() == payments_ && last_frame_) {
+      RunGuarded([this] { payments_->ShowFolder(*last_frame_); });
     }
   });
   connect(ui_->btnOk, &QPushButton::clicked, this, &QDialog::accept);
@@ -58,6 +69,8 @@ TfrmArchive::TfrmArchive(TDataModules& modules, SettingsImage& settings, const D
 TfrmArchive::~TfrmArchive() {
   // The frames go before the folders they show.
   ui_->shtFolders->disconnect(this);
+  delete payments_;  // its drop-down reads a frame's model
+  payments_ = nullptr;
   for (TfmeArchive*& f : frames_) {
     delete f;
     f = nullptr;
@@ -86,16 +99,23 @@ std::unique_ptr<TArchivePrint> TfrmArchive::ListPrint() {
 void TfrmArchive::PayCurrent() {
   TfmeArchive* f = ActiveFrame();
   if (!f || f->folder().Empty() || !session_.PaymentsVisible()) return;
-  const Payment proposed = ProposedPayment(modules_, f->folder().CurrentUid(), Today());
+  if (!EditPayment(ProposedPayment(modules_, f->folder().CurrentUid(), Today()))) return;
+  f->folder().ClearPayCache();
+  f->Reload();
+}
+
+bool TfrmArchive::EditPayment(const Payment& payment) {
   // "Оплатить по" chooses among the paying kinds' documents, with none preselected.
   auto choose = [this](int type) -> int64_t {
     const DocKind* kind = kinds_->ByType(type);
     return kind ? Choose(modules_, settings_, *kind, 0, this) : -1;
   };
-  TfrmPayment dialog(modules_, *kinds_, proposed, choose, this);
-  if (dialog.exec() != QDialog::Accepted) return;
-  f->folder().ClearPayCache();
-  f->Reload();
+  TfrmPayment dialog(modules_, *kinds_, payment, choose, this);
+  return dialog.exec() == QDialog::Accepted;
+}
+
+void TfrmArchive::ShowPayments() {
+  if (payments_) ui_->shtFolders->setCurrentWidget(payments_);
 }
 
 void TfrmArchive::PrintList() {

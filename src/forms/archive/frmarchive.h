@@ -9,6 +9,7 @@
 #include <memory>
 
 #include "archive/archiveprint.h"
+#include "archive/payments.h"
 #include "archive/archivesession.h"
 
 namespace Ui {
@@ -18,6 +19,7 @@ class TfrmArchive;
 namespace ks {
 
 class TfmeArchive;
+class TfmePayments;
 
 class TfrmArchive : public QDialog {
   Q_OBJECT
@@ -31,6 +33,10 @@ class TfrmArchive : public QDialog {
   // The frame of a folder (nullptr for a hidden "Входящие").
   TfmeArchive* frame(int folder) const { return frames_.at(folder); }
   TfmeArchive* ActiveFrame() const;
+  // The "Оплаты" tab (nullptr for kinds that take no payments).
+  TfmePayments* payments() const { return payments_; }
+  // Makes "Оплаты" the active tab (it shows the folder last shown).
+  void ShowPayments();
   // The chosen document after OK, else -1.
   int64_t Result() const { return result_; }
 
@@ -53,6 +59,8 @@ class TfrmArchive : public QDialog {
 
  private:
   void PrintList();
+  // The payment dialog on a row; true when it was posted.
+  bool EditPayment(const Payment& payment);
 
   std::unique_ptr<Ui::TfrmArchive> ui_;
   TDataModules& modules_;
@@ -61,6 +69,8 @@ class TfrmArchive : public QDialog {
   const KindRegistry* kinds_ = &Kinds();
   ArchiveSession session_;
   std::array<TfmeArchive*, 2> frames_{};
+  TfmePayments* payments_ = nullptr;
+  TfmeArchive* last_frame_ = nullptr;  // the folder tab last shown
   int64_t result_ = -1;
 };
 

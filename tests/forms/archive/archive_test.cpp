@@ -9,13 +9,16 @@
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTableView>
+#include <QTableWidget>
 #include <QtTest>
 
 #include "archive/archivefilter.h"
+#include "base/clock.h"
 #include "base/date.h"
 #include "base/userinterface.h"
 #include "documents/kinds.h"
 #include "forms/archive/fmearchive.h"
+#include "forms/archive/fmepayments.h"
 #include "forms/archive/frmarchive.h"
 #include "forms/archive/frmpayment.h"
 #include "forms/widgets/cbtablemodel.h"
@@ -187,6 +190,60 @@ class ArchiveWindowTest : public QObject {
     QCOMPARE(ListPayments(data_->modules(), doc).size(), size_t{2});
     QCOMPARE(ListPayments(data_->modules(), doc).back().amount, 70.0);
     QVERIFY(Cell(f, 0, "Оплачено") != partly);
+  }
+
+  void PaymentsTabListsTheChosenDocumentsPayments() {
+    {
+      TfrmArchive orders(data_->modules(), settings_, *kinds_.ByType(10), 0);
+      QVERIFY(!orders.payments());  // a payment order takes no payments
+    }
+    const int64_t first = AddDoc(1);
+    const int64_t second = AddDoc(2);
+    TCBDataSet& payment = *data_->modules().find.FindTable("PAYMENT");
+    for (const auto& [cost, day] : {std::pair{1234.5, 9}, std::pair{0.0, 2}})
+      test::DataFolder::AddRow(payment, {{"FDOC", Value(second)},
+                                         {"FCOST", Value(cost)},
+                                         {"FDATE", Value::Date(EncodeDate(2024, 3, day))},
+                                         {"FDESC", Value("П/П № " + std::to_string(day))}});
+    TfrmArchive window(data_->modules(), settings_, Schet(), second);
+    TfmePayments* tab = window.payments();
+    QVERIFY(tab);
+    std::vector<Payment> edited;
+    tab->edit_payment = [&](const Payment& p) {
+      edited.push_back(p);
+      Payment posted = p;
+      posted.amount = 5;
+      posted.date = EncodeDate(2024, 4, 1);
+      PostPayment(data_->modules(), kinds_, posted);
+      return true;
+    };
+    window.ShowPayments();
+    auto* combo = tab->findChild<QComboBox*>("cbxDoc");
+    auto* grid = tab->findChild<QTableWidget*>("grdPayments");
+    QCOMPARE(combo->model(), static_cast<QAbstractItemModel*>(&window.frame(kDocumentsFolder)->model()));
+    QCOMPARE(combo->currentText(), QString("2"));  // the folder's current document
+    QCOMPARE(tab->Document(), second);
+    QCOMPARE(grid->rowCount(), 2);
+    QCOMPARE(grid->item(0, 0)->text(), QString("02.03.2024"));  // date order
+    QCOMPARE(grid->item(0, 1)->text(), QString());              // a zero amount is blank
+    QCOMPARE(grid->item(1, 1)->text(), PaymentAmountText(1234.5));
+    QVERIFY(PaymentAmountText(1234.5).endsWith("234,50"));
+    QCOMPARE(grid->item(1, 2)->text(), QString("П/П № 9"));
+
+    // Double click on a row edits it; on an empty list it starts a row with only its document.
+    grid->setCurrentCell(1, 0);
+    tab->DoubleClick();
+    QCOMPARE(edited.back().desc, std::string("П/П № 9"));
+    tab->ChooseRow(0);
+    QCOMPARE(tab->Document(), first);
+    QCOMPARE(grid->rowCount(), 0);
+    tab->DoubleClick();
+    QCOMPARE(edited.back(), (Payment{.doc = first}));
+    QCOMPARE(grid->rowCount(), 1);  // posted and listed
+    tab->Insert();
+    QCOMPARE(edited.back().date, double(Today()));
+    QCOMPARE(edited.back().amount, 0.0);
+    QCOMPARE(grid->rowCount(), 2);
   }
 
   void SortArrowsAndOrder() {
