@@ -1,11 +1,16 @@
 #include "forms/archive/fmearchive.h"
 
+#include <QApplication>
+#include <QClipboard>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QMenu>
+#include <QMimeData>
 #include <QTableView>
 
 #include "archive/archivedelete.h"
+#include "archive/goodscopy.h"
+#include "documents/rowcopy.h"
 #include "forms/archive/frmpaymode.h"
 #include "forms/widgets/cbtablemodel.h"
 #include "forms/widgets/guarded.h"
@@ -105,6 +110,14 @@ void TfmeArchive::ShowNotes(const std::vector<std::string>& notes) {
   for (const std::string& n : notes) text += (text.isEmpty() ? "" : "\n") + QString::fromStdString(n);
   ui_->lblNote->setText(text);
   ui_->lblNote->setVisible(!text.isEmpty());
+}
+
+void TfmeArchive::CopyGoods() {
+  if (folder_.Empty()) return;
+  auto* data = new QMimeData;
+  data->setData(QString::fromLatin1(kRowClipboardFormat),
+                QByteArray::fromStdString(CopyGoodsBlock(modules_, folder_.CurrentUid())));
+  QApplication::clipboard()->setMimeData(data);
 }
 
 int TfmeArchive::ColumnOf(const std::string& field) const { return columns_->ColumnOf(field); }
@@ -222,6 +235,11 @@ void TfmeArchive::ShowMenu(const QPoint& pos) {
   const bool empty = folder_.Empty();
   if (folder_.kind().takes_payments)
     menu.addAction("Оплатить", this, &TfmeArchive::payRequested)->setEnabled(!empty);
+  if (CopiesGoods(folder_.kind())) {
+    QAction* copy = menu.addAction("Копировать товары", this, [this] { RunGuarded([this] { CopyGoods(); }); });
+    copy->setShortcut(QKeySequence::Copy);
+    copy->setEnabled(!empty);
+  }
   QAction* remove = menu.addAction("Удалить", this, &TfmeArchive::DeleteCurrent);
   remove->setShortcut(QKeySequence("Ctrl+Del"));
   remove->setEnabled(!empty);
@@ -238,6 +256,10 @@ bool TfmeArchive::eventFilter(QObject* watched, QEvent* event) {
         ui_->grdDoc->currentIndex().column() == columns_->ColumnOf("SELECTED")) {
       GoToRow(ui_->grdDoc->currentIndex());
       ToggleMark();
+      return true;
+    }
+    if (key->matches(QKeySequence::Copy) && CopiesGoods(folder_.kind())) {
+      RunGuarded([this] { CopyGoods(); });
       return true;
     }
     if (key->key() == Qt::Key_Delete && key->modifiers() & Qt::ControlModifier) {

@@ -46,6 +46,8 @@ class TfmeArchive : public QWidget {
   void ToggleMark();
   void ClearMarks();
   void SortByColumn(int column);
+  // "Копировать товары": the current document's goods lines to the clipboard.
+  void CopyGoods();
   void DeleteCurrent();
   void DeleteAll();
   void MoveToDocuments();

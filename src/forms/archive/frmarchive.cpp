@@ -4,6 +4,7 @@
 
 #include "base/clock.h"
 #include "forms/archive/fmearchive.h"
+#include "forms/archive/fmegoods.h"
 #include "forms/archive/fmepayments.h"
 #include "forms/archive/frmpayment.h"
 #include "forms/widgets/guarded.h"
@@ -51,6 +52,10 @@ TfrmArchive::TfrmArchive(TDataModules& modules, SettingsImage& settings, const D
     payments_->edit_payment = [this](const Payment& p) { return EditPayment(p); };
     ui_->shtFolders->addTab(payments_, "Оплаты");
   }
+  if (session_.folder(kDocumentsFolder).archive_class().goods_tab) {
+    goods_ = new TfmeGoods(modules, this);
+    ui_->shtFolders->addTab(goods_, "Товары");
+  }
   // A folder tab that becomes active forgets its pay states (payments may
   // have changed); "Оплаты" shows the documents of the folder last shown.
   connect(ui_->shtFolders, &QTabWidget::currentChanged, this, [this](int) {
@@ -60,6 +65,8 @@ TfrmArchive::TfrmArchive(TDataModules& modules, SettingsImage& settings, const D
       f->Reload();
     } else if (payments_ && ui_->shtFolders->currentWidget() == payments_ && last_frame_) {
       RunGuarded([this] { payments_->ShowFolder(*last_frame_); });
+    } else if (goods_ && ui_->shtFolders->currentWidget() == goods_ && last_frame_) {
+      RunGuarded([this] { goods_->ShowFolder(*last_frame_); });
     }
   });
   connect(ui_->btnOk, &QPushButton::clicked, this, &QDialog::accept);
@@ -69,8 +76,11 @@ TfrmArchive::TfrmArchive(TDataModules& modules, SettingsImage& settings, const D
 TfrmArchive::~TfrmArchive() {
   // The frames go before the folders they show.
   ui_->shtFolders->disconnect(this);
-  delete payments_;  // its drop-down reads a frame's model
+  // The drop-downs of these tabs read a frame's model.
+  delete payments_;
   payments_ = nullptr;
+  delete goods_;
+  goods_ = nullptr;
   for (TfmeArchive*& f : frames_) {
     delete f;
     f = nullptr;
@@ -112,6 +122,10 @@ bool TfrmArchive::EditPayment(const Payment& payment) {
   };
   TfrmPayment dialog(modules_, *kinds_, payment, choose, this);
   return dialog.exec() == QDialog::Accepted;
+}
+
+void TfrmArchive::ShowGoods() {
+  if (goods_) ui_->shtFolders->setCurrentWidget(goods_);
 }
 
 void TfrmArchive::ShowPayments() {

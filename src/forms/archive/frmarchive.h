@@ -20,6 +20,7 @@ namespace ks {
 
 class TfmeArchive;
 class TfmePayments;
+class TfmeGoods;
 
 class TfrmArchive : public QDialog {
   Q_OBJECT
@@ -37,6 +38,9 @@ class TfrmArchive : public QDialog {
   TfmePayments* payments() const { return payments_; }
   // Makes "Оплаты" the active tab (it shows the folder last shown).
   void ShowPayments();
+  // The "Товары" tab (nullptr for kinds without one) and its activation.
+  TfmeGoods* goods() const { return goods_; }
+  void ShowGoods();
   // The chosen document after OK, else -1.
   int64_t Result() const { return result_; }
 
@@ -70,6 +74,7 @@ class TfrmArchive : public QDialog {
   ArchiveSession session_;
   std::array<TfmeArchive*, 2> frames_{};
   TfmePayments* payments_ = nullptr;
+  TfmeGoods* goods_ = nullptr;
   TfmeArchive* last_frame_ = nullptr;  // the folder tab last shown
   int64_t result_ = -1;
 };

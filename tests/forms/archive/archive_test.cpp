@@ -2,7 +2,9 @@
 // one chunk of rows fetched; the start folder and tabs; sort arrows on the
 // titles; marks with Space and the mark title; the pay filter and
 // "Отменить фильтр"; the chosen document.
+#include <QClipboard>
 #include <QComboBox>
+#include <QMimeData>
 #include <QDialogButtonBox>
 #include <QLineEdit>
 #include <QHeaderView>
@@ -15,9 +17,12 @@
 #include "archive/archivefilter.h"
 #include "base/clock.h"
 #include "base/date.h"
+#include "documents/rowcopy.h"
+#include "storage/identifiers.h"
 #include "base/userinterface.h"
 #include "documents/kinds.h"
 #include "forms/archive/fmearchive.h"
+#include "forms/archive/fmegoods.h"
 #include "forms/archive/fmepayments.h"
 #include "forms/archive/frmarchive.h"
 #include "forms/archive/frmpayment.h"
@@ -244,6 +249,52 @@ class ArchiveWindowTest : public QObject {
     QCOMPARE(edited.back().date, double(Today()));
     QCOMPARE(edited.back().amount, 0.0);
     QCOMPARE(grid->rowCount(), 2);
+  }
+
+  void GoodsTabAndCopyOfTheGoodsLines() {
+    const DocKind& naklad = *kinds_.ByType(50);
+    TCBDataSet& doc = data_->modules().main.cbtDoc();
+    TCBDataSet& goods = *data_->modules().find.FindTable("GOODS");
+    std::vector<int64_t> docs;
+    for (int n = 1; n <= 2; ++n) {
+      doc.Append();
+      doc.FieldByName("FTYPE").SetAsInteger(50);
+      doc.FieldByName("INTNUM").SetAsInteger(n);
+      doc.FieldByName("STRNUM").SetAsString("Н-" + std::to_string(n));
+      doc.FieldByName("FOLDER").SetAsInteger(0);
+      doc.Post();
+      docs.push_back(doc.FieldByName("UID").AsInteger());
+      for (int line = 0; line < n; ++line)
+        test::DataFolder::AddRow(goods, {{"DOCID", Value(docs.back())},
+                                         {"FCOUNT", Value(double(n * 10 + line))},
+                                         {"PRICE", Value(1.5)}});
+    }
+    TfrmArchive window(data_->modules(), settings_, naklad, docs[1]);
+    TfmeGoods* tab = window.goods();
+    QVERIFY(tab);
+    window.ShowGoods();
+    auto* grid = tab->findChild<QTableWidget*>("grdGoods");
+    QCOMPARE(tab->findChild<QComboBox*>("cbxDoc")->currentText(), QString("Н-2"));
+    QCOMPARE(grid->rowCount(), 2);
+    QCOMPARE(grid->item(1, 1)->text(), QString("21"));
+    tab->ChooseRow(0);
+    QCOMPARE(tab->Document(), docs[0]);
+    QCOMPARE(grid->rowCount(), 1);
+
+    // "Копировать товары" puts the current document's lines on the clipboard as the goods block.
+    TfmeArchive& f = *window.frame(kDocumentsFolder);
+    QVERIFY(f.folder().Locate(docs[1]));
+    f.CopyGoods();
+    const QMimeData* data = QApplication::clipboard()->mimeData();
+    QVERIFY(data && data->hasFormat(QString::fromLatin1(kRowClipboardFormat)));
+    const int64_t dbgid = ReadOrCreateDbgid(data_->modules().main.cbtLines());
+    const auto block =
+        DecodeRowBlock(data->data(QString::fromLatin1(kRowClipboardFormat)).toStdString(), dbgid, kGoodsRowSet);
+    QVERIFY(block);
+    QCOMPARE(block->rows.size(), size_t{2});
+
+    TfrmArchive invoices(data_->modules(), settings_, Schet(), 0);
+    QCOMPARE(invoices.goods() != nullptr, ArchiveClassOf(Schet()).goods_tab);
   }
 
   void SortArrowsAndOrder() {
