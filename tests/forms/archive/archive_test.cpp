@@ -114,6 +114,11 @@ class ArchiveWindowTest : public QObject {
     QCOMPARE(Cell(*f, 0, "Номер"), QString("1"));
     QCOMPARE(f->grid()->currentIndex().row(), 4);
     QVERIFY(f->model().CachedRows() <= TCBTableModel::kDefaultCacheRows);
+    // The "Документ :" drop-down of "Оплаты" reads the same lazy model: still one chunk.
+    window.ShowPayments();
+    QCOMPARE(window.payments()->Document(), early);
+    QCOMPARE(f->model().rowCount(), TCBTableModel::kFetchRows);
+    QVERIFY(!f->model().Complete());
   }
 
   void StartFolderTabsAndResult() {
