@@ -15,6 +15,7 @@
 #include "forms/widgets/cbtablemodel.h"
 #include "forms/widgets/guarded.h"
 #include "forms/widgets/qtconv.h"
+#include "shell/gridlayout.h"
 #include "ui_fmearchive.h"
 
 namespace ks {
@@ -87,6 +88,32 @@ TfmeArchive::TfmeArchive(ArchiveFolder& folder, TDataModules& modules, QWidget* 
 }
 
 TfmeArchive::~TfmeArchive() = default;
+
+void TfmeArchive::ReadLayout(const SettingsImage& settings) {
+  QHeaderView* header = ui_->grdDoc->horizontalHeader();
+  const std::string form = ArchiveSectionPrefix(folder_.kind(), folder_.folder());
+  for (const ColumnLayout& c : ReadGridLayout(settings, form, "grdDoc")) {
+    const int logical = columns_->ColumnOf(c.field);
+    if (logical < 0) continue;
+    if (c.index >= 0 && c.index < header->count()) header->moveSection(header->visualIndex(logical), c.index);
+    if (c.width < 0) {
+      header->hideSection(logical);
+    } else {
+      header->showSection(logical);
+      header->resizeSection(logical, c.width);
+    }
+  }
+}
+
+void TfmeArchive::WriteLayout(SettingsImage& settings) const {
+  const QHeaderView* header = ui_->grdDoc->horizontalHeader();
+  const auto& columns = folder_.archive_class().columns;
+  std::vector<ColumnLayout> layout;
+  for (int logical = 0; logical < static_cast<int>(columns.size()); ++logical)
+    layout.push_back({columns[size_t(logical)].field, header->visualIndex(logical),
+                      header->isSectionHidden(logical) ? -1 : header->sectionSize(logical)});
+  WriteGridLayout(settings, ArchiveSectionPrefix(folder_.kind(), folder_.folder()), "grdDoc", layout);
+}
 
 QTableView* TfmeArchive::grid() const { return ui_->grdDoc; }
 

@@ -54,6 +54,11 @@ class TfmeArchive : public QWidget {
   void ClearFilter();
   void SetPayCombo(int index);
 
+  // The grid's column order and widths, kept in the folder's section
+  // "<prefix>.grdDoc" (a column named there but absent here is ignored).
+  void ReadLayout(const SettingsImage& settings);
+  void WriteLayout(SettingsImage& settings) const;
+
  signals:
   void chosen();       // a double click on a row
   void payRequested(); // "Оплатить" on the current row

@@ -35,6 +35,7 @@ TfrmArchive::TfrmArchive(TDataModules& modules, SettingsImage& settings, const D
     if (id == kInboxFolder && !inbox) continue;
     auto* frame = new TfmeArchive(session_.folder(id), modules, this);
     frames_[id] = frame;
+    frame->ReadLayout(settings_);
     ui_->shtFolders->addTab(frame, id == kInboxFolder ? "Входящие" : "Документы");
     frame->ShowNotes(session_.notes());
     frame->SelectCurrent();
@@ -96,6 +97,8 @@ void TfrmArchive::done(int code) {
   if (code == QDialog::Accepted)
     if (TfmeArchive* f = ActiveFrame(); f && !f->folder().Empty()) result_ = f->folder().CurrentUid();
   session_.SaveFilters();
+  for (const TfmeArchive* f : frames_)
+    if (f) f->WriteLayout(settings_);
   QDialog::done(code);
 }
 

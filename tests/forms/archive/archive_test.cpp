@@ -364,6 +364,59 @@ class ArchiveWindowTest : public QObject {
     QCOMPARE(settings_.ReadInteger("SCHET.ASSIGN2.0.FILTER", "PAYSTATES", -1), 7);
   }
 
+  // The grid's column order and widths come from the folder's own section
+  // and go back there on close; each folder keeps its own layout.
+  void GridLayoutIsRestoredAndSavedPerFolder() {
+    AddDoc(1);
+    AddDoc(2, kInboxFolder);
+    const std::string section = ArchiveSectionPrefix(Schet(), kDocumentsFolder) + ".grdDoc";
+    const std::string inbox = ArchiveSectionPrefix(Schet(), kInboxFolder) + ".grdDoc";
+    settings_.WriteString(section, "FSUM", "1;123");
+    settings_.WriteString(section, "PRTNAME", "5;-1");
+    settings_.WriteString(section, "FDATE", "junk");  // unreadable: skipped
+    settings_.WriteString(section, "NOSUCH", "0;50");  // not in the grid: ignored
+    settings_.WriteString(inbox, "FSUM", "0;77");
+    {
+      TfrmArchive window(data_->modules(), settings_, Schet(), -1);
+      window.show();
+      QVERIFY(QTest::qWaitForWindowExposed(&window));
+      TfmeArchive* docs = window.frame(kDocumentsFolder);
+      TfmeArchive* in = window.frame(kInboxFolder);
+      QVERIFY(docs && in);
+      QHeaderView* header = docs->grid()->horizontalHeader();
+      const int sum = Column(*docs, "Сумма");
+      const int partner = Column(*docs, "Партнер");
+      const int date = Column(*docs, "Дата");
+      QCOMPARE(header->visualIndex(sum), 1);
+      QCOMPARE(header->sectionSize(sum), 123);
+      QVERIFY(header->isSectionHidden(partner));
+      QVERIFY(!header->isSectionHidden(date));
+      QCOMPARE(in->grid()->horizontalHeader()->visualIndex(Column(*in, "Сумма")), 0);
+      QCOMPARE(in->grid()->horizontalHeader()->sectionSize(Column(*in, "Сумма")), 77);
+      // The user moves the date to the front and widens it.
+      header->moveSection(header->visualIndex(date), 0);
+      header->resizeSection(date, 211);
+      header->showSection(partner);
+      header->resizeSection(partner, 90);
+      window.reject();
+    }
+    QCOMPARE(settings_.ReadString(section, "FDATE"), std::string("0;211"));
+    const auto width = [&](const char* field) {
+      const std::string v = settings_.ReadString(section, field);
+      return v.substr(v.find(';') + 1);
+    };
+    QCOMPARE(width("PRTNAME"), std::string("90"));
+    QCOMPARE(width("FSUM"), std::string("123"));
+    QCOMPARE(settings_.ReadString(inbox, "FSUM"), std::string("0;77"));
+    // Reopened, the saved layout holds.
+    TfrmArchive again(data_->modules(), settings_, Schet(), -1);
+    TfmeArchive* docs = again.frame(kDocumentsFolder);
+    QHeaderView* header = docs->grid()->horizontalHeader();
+    QCOMPARE(header->visualIndex(Column(*docs, "Дата")), 0);
+    QCOMPARE(header->sectionSize(Column(*docs, "Дата")), 211);
+    QVERIFY(!header->isSectionHidden(Column(*docs, "Партнер")));
+  }
+
  private:
   void DataFolder_AddPayment(int64_t doc, double cost) {
     TCBDataSet& pay = *data_->modules().find.FindTable("PAYMENT");
