@@ -47,9 +47,23 @@ TfmeArchive::TfmeArchive(ArchiveFolder& folder, TDataModules& modules, QWidget* 
   ui_->grdDoc->horizontalHeader()->setSectionsClickable(true);
   ui_->grdDoc->verticalHeader()->hide();
 
-  if (TCBDataSet* firms = modules.dict.lists.ByTable("FIRM")) {
-    ui_->lcbFirm->SetSource(firms, "SHRTNAME", QString(), {.own_firm = true});
-    ui_->lcbPartner->SetSource(firms, "SHRTNAME");
+  // Both list every firm; the firm's list narrows to own firms while it has
+  // the focus. Their commands go through the firm card; a copy of a firm
+  // has no place in a filter.
+  for (TFirmLookup* lookup : {ui_->lcbFirm, ui_->lcbPartner}) {
+    lookup->SetFirmSource(modules, lookup == ui_->lcbFirm);
+    for (QAction* a : lookup->Commands()->actions())
+      if (a->text().remove('&') == QStringLiteral("Дублировать")) a->setVisible(false);
+    // A command may leave another choice without a signal (a deleted firm
+    // drops out of the list): the filter follows what the drop-down shows
+    // once the command is through.
+    connect(lookup->Commands(), &QMenu::triggered, this, [this] {
+      if (updating_) return;
+      ArchiveFilter f = folder_.filter();
+      f.firm = ui_->lcbFirm->Value();
+      f.partner = ui_->lcbPartner->Value();
+      if (f.firm != folder_.filter().firm || f.partner != folder_.filter().partner) ApplyFilter(f);
+    }, Qt::QueuedConnection);
   }
   connect(ui_->lcbFirm, &TDictComboBox::valueChanged, this, [this](qint64 uid) {
     if (updating_) return;

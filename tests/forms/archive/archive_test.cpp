@@ -27,6 +27,8 @@
 #include "forms/archive/frmarchive.h"
 #include "forms/archive/frmpayment.h"
 #include "forms/widgets/cbtablemodel.h"
+#include "forms/widgets/firmlookup.h"
+#include "dictionaries/dicteditors.h"
 #include "printing/reportdevice.h"
 #include "printing/reportmodule.h"
 #include "storage/engine/table_batch.h"
@@ -415,6 +417,94 @@ class ArchiveWindowTest : public QObject {
     QCOMPARE(header->visualIndex(Column(*docs, "Дата")), 0);
     QCOMPARE(header->sectionSize(Column(*docs, "Дата")), 211);
     QVERIFY(!header->isSectionHidden(Column(*docs, "Партнер")));
+  }
+
+  // The firm and partner drop-downs of the filter row: the firm's list is
+  // own firms only while it has the focus; a set value is red; add, edit
+  // and delete go through the firm card, and the filter follows.
+  void FirmAndPartnerDropDowns() {
+    TCBDataSet& firms = *data_->modules().dict.lists.ByTable("FIRM");
+    test::DataFolder::AddRow(firms, {{"SHRTNAME", Value("Своя")}, {"FSELF", Value(true)}});
+    const int64_t own = firms.FieldByName("UID").AsInteger();
+    test::DataFolder::AddRow(firms, {{"SHRTNAME", Value("Чужая")}, {"FSELF", Value(false)}});
+    const int64_t stranger = firms.FieldByName("UID").AsInteger();
+    TCBDataSet& doc = data_->modules().main.cbtDoc();
+    AddDoc(1);
+    doc.Edit();
+    doc.FieldByName("FIRM").SetAsInteger(own);
+    doc.Post();
+    AddDoc(2);
+    std::vector<std::string> edited;
+    SetDictEditor("FIRM", [&](TCBDataSet& ds, const EditorContext&) -> int64_t {
+      edited.push_back(ds.FieldByName("SHRTNAME").AsString());
+      if (ds.State() == DataSetState::Browse) ds.Edit();
+      if (edited.back() == "Своя") ds.FieldByName("SHRTNAME").SetAsString("Своя фирма");
+      ds.Post();
+      return ds.FieldByName("UID").AsInteger();
+    });
+    struct Reset {
+      ~Reset() { SetDictEditor("FIRM", {}); }
+    } reset;
+
+    TfrmArchive window(data_->modules(), settings_, Schet(), -1);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    TfmeArchive& f = *window.frame(kDocumentsFolder);
+    auto* firm = f.findChild<TFirmLookup*>("lcbFirm");
+    auto* partner = f.findChild<TFirmLookup*>("lcbPartner");
+    QVERIFY(firm && partner);
+    const auto command = [](TFirmLookup* lookup, const char* caption) {
+      for (QAction* a : lookup->Commands()->actions())
+        if (a->text().remove('&') == QString::fromUtf8(caption)) return a;
+      return static_cast<QAction*>(nullptr);
+    };
+    QVERIFY(!command(firm, "Дублировать")->isVisible());
+    QVERIFY(command(partner, "Добавить")->isVisible());
+
+    // Own firms only while the firm's list has the focus.
+    QCOMPARE(firm->count(), 2);
+    firm->setFocus(Qt::TabFocusReason);
+    QTRY_COMPARE(firm->count(), 1);
+    QCOMPARE(firm->itemData(0).toLongLong(), own);
+    QCOMPARE(partner->count(), 2);
+    f.grid()->setFocus(Qt::TabFocusReason);
+    QTRY_COMPARE(firm->count(), 2);
+
+    // A chosen firm filters and turns red; the partner stays black.
+    firm->SetValue(own);
+    QCOMPARE(f.folder().filter().firm, own);
+    QCOMPARE(f.model().rowCount(), 1);
+    QVERIFY(firm->styleSheet().contains("red"));
+    QVERIFY(!partner->styleSheet().contains("red"));
+
+    // "Изменить" opens the card on the chosen firm; the list shows the new name.
+    command(firm, "Изменить")->trigger();
+    QCOMPARE(edited, std::vector<std::string>{"Своя"});
+    QTRY_COMPARE(firm->currentText(), QString("Своя фирма"));
+    QCOMPARE(f.folder().filter().firm, own);
+
+    // "Добавить" from the partner's list makes a partner, which becomes the filter.
+    partner->setEditText("Новый партнер");
+    command(partner, "Добавить")->trigger();
+    const int64_t added = partner->Value();
+    QVERIFY(added > 0 && added != stranger);
+    QTRY_COMPARE(f.folder().filter().partner, added);
+    QVERIFY(partner->styleSheet().contains("red"));
+    QCOMPARE(f.model().rowCount(), 0);
+    TCBDataSet& all = *data_->modules().find.FindTable("FIRM");
+    all.Refresh();
+    QVERIFY(all.Locate("UID", {Value(added)}));
+    QVERIFY(!all.FieldByName("FSELF").AsBoolean());
+
+    // "Удалить" removes it; the filter drops the gone firm and is black again.
+    ui_.answers.assign(4, Answer::Yes);
+    command(partner, "Удалить")->trigger();
+    QTRY_COMPARE(f.folder().filter().partner, int64_t{0});
+    all.Refresh();
+    QVERIFY(!all.Locate("UID", {Value(added)}));
+    QVERIFY(!partner->styleSheet().contains("red"));
+    QCOMPARE(f.model().rowCount(), 1);
+    window.reject();
   }
 
  private:
