@@ -1,6 +1,8 @@
 #include "forms/archive/frmfinddoc.h"
 
 #include <QHeaderView>
+#include <QKeyEvent>
+#include <QLineEdit>
 
 #include "base/date.h"
 #include "base/format.h"
@@ -25,6 +27,10 @@ TfrmFindDoc::TfrmFindDoc(TDataModules& modules, const KindRegistry& kinds, QWidg
   const std::pair<TDictComboBox*, const char*> lookups[] = {
       {ui_->lcbFirm, "FIRM"},    {ui_->lcbPeople, "PEOPLE"}, {ui_->lcbGoods, "MODEL"},
       {ui_->lcbGroup, "TGROUP"}, {ui_->lcbUnit, "TVOLUME"},  {ui_->lcbCountry, "COUNTRY"}};
+  for (const auto& [combo, table] : lookups) {
+    combo->installEventFilter(this);
+    if (combo->lineEdit()) combo->lineEdit()->installEventFilter(this);
+  }
   for (const auto& [combo, table] : lookups)
     if (TCBDataSet* list = modules.dict.lists.ByTable(table))
       combo->SetSource(list, std::string(table) == "FIRM"
@@ -107,6 +113,19 @@ void TfrmFindDoc::SortBy(int column) {
   ShowResults();
   for (int r = 0; r < int(results_.size()); ++r)
     if (results_[size_t(r)].uid == uid) ui_->grdResult->setCurrentCell(r, 0);
+}
+
+bool TfrmFindDoc::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Delete &&
+      static_cast<QKeyEvent*>(event)->modifiers() == Qt::NoModifier) {
+    for (TDictComboBox* combo : {ui_->lcbFirm, ui_->lcbPeople, ui_->lcbGoods, ui_->lcbGroup, ui_->lcbUnit,
+                                 ui_->lcbCountry})
+      if (watched == combo || watched == combo->lineEdit()) {
+        combo->SetValue(0);
+        return true;
+      }
+  }
+  return QDialog::eventFilter(watched, event);
 }
 
 void TfrmFindDoc::done(int code) {

@@ -33,6 +33,8 @@ class TfrmFindDoc : public QDialog {
 
  protected:
   void done(int code) override;
+  // Delete in a drop-down clears it.
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   void ShowResults();
