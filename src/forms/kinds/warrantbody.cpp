@@ -42,22 +42,10 @@ TWarrantBody::~TWarrantBody() {
 }
 
 bool TWarrantBody::event(QEvent* e) {
-  // The frame view takes the widget in its constructor and hooks the frame
-  // after it: the wiring waits until the view is complete.
-  if (e->type() == QEvent::ParentChange && !frame_ && !attach_posted_) {
-    attach_posted_ = true;
-    QMetaObject::invokeMethod(
-        this,
-        [this] {
-          for (QWidget* w = parentWidget(); w; w = w->parentWidget())
-            if (auto* view = qobject_cast<TfmeDocView*>(w)) {
-              if (auto* warrant = dynamic_cast<TfmeWarrant*>(&view->frame())) Attach(*warrant);
-              return;
-            }
-          attach_posted_ = false;
-        },
-        Qt::QueuedConnection);
-  }
+  if (e->type() == QEvent::ParentChange && !frame_)
+    AttachToFrameView(this, attach_posted_, [this](TfmeDoc& frame) {
+      if (auto* warrant = dynamic_cast<TfmeWarrant*>(&frame)) Attach(*warrant);
+    });
   return QWidget::event(e);
 }
 

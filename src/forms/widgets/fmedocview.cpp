@@ -217,4 +217,17 @@ void TfmeDocView::ChooseTemplate(const QString& field) {
   });
 }
 
+void AttachToFrameView(QWidget* body, bool& posted, std::function<void(TfmeDoc&)> attach) {
+  if (posted) return;
+  posted = true;
+  QMetaObject::invokeMethod(
+      body,
+      [body, &posted, attach = std::move(attach)] {
+        for (QWidget* w = body->parentWidget(); w; w = w->parentWidget())
+          if (auto* view = qobject_cast<TfmeDocView*>(w)) return attach(view->frame());
+        posted = false;
+      },
+      Qt::QueuedConnection);
+}
+
 }  // namespace ks

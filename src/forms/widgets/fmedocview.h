@@ -13,6 +13,7 @@
 #pragma once
 
 #include <QWidget>
+#include <functional>
 #include <memory>
 
 class QAbstractButton;
@@ -57,5 +58,11 @@ class TfmeDocView : public QWidget {
   TDataModules& modules_;
   QWidget* body_;
 };
+
+// A kind's own body widget is made by the view's .ui before the view hooks
+// its frame. On the body's ParentChange event this posts, once, a call that
+// hands `attach` the frame of the view the body sits in; `posted` is the
+// body's flag, cleared again when no view holds the body yet.
+void AttachToFrameView(QWidget* body, bool& posted, std::function<void(TfmeDoc&)> attach);
 
 }  // namespace ks

@@ -80,22 +80,10 @@ TAdvPayBody::~TAdvPayBody() {
 }
 
 bool TAdvPayBody::event(QEvent* e) {
-  // The frame view takes the widget in its constructor: the wiring waits
-  // until the view is complete.
-  if (e->type() == QEvent::ParentChange && !frame_ && !attach_posted_) {
-    attach_posted_ = true;
-    QMetaObject::invokeMethod(
-        this,
-        [this] {
-          for (QWidget* w = parentWidget(); w; w = w->parentWidget())
-            if (auto* view = qobject_cast<TfmeDocView*>(w)) {
-              if (auto* report = dynamic_cast<TfmeAdvPay*>(&view->frame())) Attach(*report);
-              return;
-            }
-          attach_posted_ = false;
-        },
-        Qt::QueuedConnection);
-  }
+  if (e->type() == QEvent::ParentChange && !frame_)
+    AttachToFrameView(this, attach_posted_, [this](TfmeDoc& frame) {
+      if (auto* report = dynamic_cast<TfmeAdvPay*>(&frame)) Attach(*report);
+    });
   return QWidget::event(e);
 }
 
