@@ -193,7 +193,9 @@ TEST_F(Batch, AProgramKilledInsideABatchLosesNoCommittedRow) {
           ++added;
         }
         EXPECT_FALSE(repaired->FindKey(Str(kRows + added + 1)));
-        if (cut == 0) EXPECT_EQ(added, kAdded);
+        if (cut == 0) {
+          EXPECT_EQ(added, kAdded);
+        }
         repaired->Close();
         const uint32_t live = ExpectIndexWhole(Dbf());
         EXPECT_EQ(live, uint32_t(kRows + added));
