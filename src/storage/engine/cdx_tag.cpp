@@ -828,24 +828,16 @@ std::vector<std::pair<std::string, uint32_t>> TagImpl::CheckAndList() {
 CdxFill TagImpl::Fill() {
   CdxFill fill;
   double leaf_sum = 0, interior_sum = 0;
-  std::set<uint32_t> seen;
-  std::vector<std::pair<uint32_t, int>> stack{{root_, 0}};
-  while (!stack.empty()) {
-    const auto [offset, depth] = stack.back();
-    stack.pop_back();
-    if (depth >= kMaxDepth || !seen.insert(offset).second) store_.Damaged("петля в дереве");
+  for (uint32_t offset : TreePages()) {  // the walk that guards against loops
     std::shared_ptr<Node> node = Page(offset);
     if (node->leaf()) {
       ++fill.leaf_pages;
       fill.entries += uint64_t(node->count());
       leaf_sum += double(LeafSizer(*node).Bytes(0, node->count())) / kLeafDataSize;
-      continue;
-    }
-    if (depth > 0) {
+    } else if (offset != root_) {
       ++fill.interior_pages;
       interior_sum += double(node->count()) / InteriorCapacity(key_length_);
     }
-    for (uint32_t child : node->children) stack.emplace_back(child, depth + 1);
   }
   if (fill.leaf_pages) fill.leaf_fill = leaf_sum / double(fill.leaf_pages);
   if (fill.interior_pages) fill.interior_fill = interior_sum / double(fill.interior_pages);
