@@ -6,6 +6,7 @@
 #include "base/keytext.h"
 #include "base/numtext.h"
 #include "base/rucase.h"
+#include "frames/docnumber.h"
 #include "shell/cli_storage.h"
 #include "storage/cbdataset.h"
 #include "storage/datamodules.h"
@@ -50,6 +51,16 @@ Value ParseFieldValue(const TCBField& field, const std::string& text) {
   throw refuse("не задается из командной строки");
 }
 
+constexpr const char* kIntNum = "INTNUM";
+constexpr const char* kStrNum = "STRNUM";
+
+// A document row's number (INTNUM) is the first digit run of its number
+// text, as a frame's save makes it, so numbering and sorting find the row.
+void SetNumberOfText(TCBDataSet& table) {
+  if (!table.FindField(kIntNum) || !table.FindField(kStrNum)) return;
+  table.FieldByName(kIntNum).SetAsInteger(NumberOfText(table.FieldByName(kStrNum).AsString()));
+}
+
 int RowAdd(CliContext& ctx, const std::vector<std::string>& args) {
   if (args.size() < 2) throw CliUsageError("Нужно: row add ТАБЛИЦА ПОЛЕ=ЗНАЧЕНИЕ...");
   OpenedDatabase db;
@@ -65,11 +76,14 @@ int RowAdd(CliContext& ctx, const std::vector<std::string>& args) {
     const TCBField* field = table->FindField(name);
     if (!field || field->Calculated()) throw Exception("В таблице " + args[0] + " нет поля " + name);
     if (name == "UID") throw Exception("UID выдает счетчик таблицы");
+    if (name == kIntNum && table->FindField(kStrNum))
+      throw Exception("INTNUM вычисляется по номеру документа (STRNUM)");
     values.push_back({name, ParseFieldValue(*field, a.substr(eq + 1))});
   }
   table->Append();
   try {
     for (const FieldValue& v : values) table->FieldByName(v.field).SetValue(v.value);
+    SetNumberOfText(*table);
     table->Post();
   } catch (...) {
     table->Cancel();

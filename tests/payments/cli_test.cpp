@@ -137,6 +137,24 @@ TEST_F(PaymentsCli, AnAdvanceReportTakesItsItemsFromAFile) {
   EXPECT_NE(dump.find("\t26\t71.1\t1"), std::string::npos) << dump;  // the debit carried, ORDERA 1
 }
 
+TEST_F(PaymentsCli, ADocumentRowAddedTakesItsNumberFromItsNumberText) {
+  firm_ = Ok({"firm", "add", "SHRTNAME=Продавец", "FSELF=T"});
+  const struct {
+    const char* strnum;
+    const char* intnum;
+  } kCases[] = {{"12", "12"}, {"А-15/2", "15"}, {"007", "7"}, {"б/н", "0"}, {"99999999999", "2147483647"}};
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.strnum);
+    const std::string uid =
+        Ok({"row", "add", "DOC", "FTYPE=40", std::string("STRNUM=") + c.strnum, "FIRM=" + firm_});
+    EXPECT_TRUE(HasLine(Show(uid), std::string("INTNUM=") + c.intnum)) << Show(uid);
+  }
+  // Numbering finds a row so added as the last of its kind and firm.
+  Ok({"row", "add", "DOC", "FTYPE=20", "STRNUM=К-41", "FIRM=" + firm_});
+  Ok({"row", "add", "DOC", "FTYPE=20", "STRNUM=К-9", "FIRM=" + firm_});
+  EXPECT_EQ(Ok({"doc", "next-number", "INWARRANT", "--firm", firm_}), "42");
+}
+
 TEST_F(PaymentsCli, BadInputIsRefusedAndLeavesTheTablesAsTheyWere) {
   const std::string invoice = Invoice();
   const std::string partner = Ok({"firm", "add", "SHRTNAME=Они"});
@@ -167,6 +185,7 @@ TEST_F(PaymentsCli, BadInputIsRefusedAndLeavesTheTablesAsTheyWere) {
       {{"row", "add", "GOODS", "DOCID=" + invoice, "GTD=" + std::string(51, '7')}, 1, "длиннее 50"},
       {{"row", "add", "GOODS", "NOSUCH=1"}, 1, "NOSUCH"},
       {{"row", "add", "DOC", "UID=5"}, 1, "UID"},
+      {{"row", "add", "DOC", "STRNUM=5", "INTNUM=7"}, 1, "INTNUM"},
   };
   const std::string doc = Dump("DOC"), advpay = Dump("ADVPAY"), goods = Dump("GOODS");
   for (const Case& c : kCases) {
