@@ -31,6 +31,54 @@ PayRuleSet StoredPayRuleSet(std::string_view payrules_value);
 struct NewOrderDefaults {
   std::string state, paykind, payord, paytype;
 };
+
+// A code of a list with its text ("ТП", "платежи текущего года").
+struct PayCodeItem {
+  std::string code, text;
+};
+// What field 107 holds for a basis: a tax period, a date, or "0".
+enum class PeriodKind { Period, Date, None };
+struct PayBase {
+  std::string code;
+  PeriodKind period = PeriodKind::Period;
+  bool num_zero = false;  // field 108 is "0" for this basis
+  std::string text;
+};
+// A period code with the numbers its list offers (КВ: 1 to 4).
+struct PayPeriod {
+  std::string code;
+  int min_number = 1, max_number = 12;
+  std::string text;
+};
+// The single tax payment: fields 101, 104-110, 22 and the payee's requisites.
+struct EnpRequisites {
+  std::string state, class_code, okat_code, base, period, num, doc_date, pay_kind, code;
+  std::string payee, payee_inn, payee_kpp, payee_bik, payee_account, payee_corr_account;
+};
+
+// The content of a rule set's data file.
+struct PayRuleData {
+  std::string source;  // the published rules the lists follow
+  NewOrderDefaults payorder, payreq;
+  std::vector<double> vat_rates;
+  std::string okato_caption;          // "Код ОКАТО :" / "Код ОКТМО :"
+  std::vector<size_t> okato_lengths;  // digits field 105 may have besides "0"
+  std::vector<PayCodeItem> statuses;  // empty: any two digits
+  std::vector<PayBase> bases;
+  std::vector<PayPeriod> periods;
+  std::vector<PayCodeItem> pay_kinds;  // empty: field 110 stays empty
+  std::optional<EnpRequisites> enp;
+};
+
+// The data of a set (parsed once from the files compiled in).
+const PayRuleData& PayRules(PayRuleSet set);
+// Parses a rule-set file; a faulty line throws ks::Exception naming it.
+PayRuleData ParsePayRuleData(std::string_view text);
+// A list item's text: the code, a blank and the text in parentheses; the
+// code alone when there is no text ("0").
+std::string PayListItem(const PayCodeItem& item);
+std::string PayListItem(const PayBase& item);
+std::string PayListItem(const PayPeriod& item);
 NewOrderDefaults NewPayOrderDefaults(PayRuleSet set);
 NewOrderDefaults NewPayReqDefaults(PayRuleSet set);
 
