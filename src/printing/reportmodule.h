@@ -13,6 +13,7 @@
 #include <optional>
 #include <string>
 
+#include "printing/exportstart.h"
 #include "printing/ksdocument.h"
 #include "printing/printdevice.h"
 #include "printing/procprint.h"
@@ -43,6 +44,8 @@ class TdtmReports {
   report::FunctionRegistry functions;
   DeviceRegistry devices;
   ProcPrintRegistry procedures;
+  // The export wizard the exchange part installs; empty until it does.
+  ExportWizard export_wizard;
   IReportBackend* backend = nullptr;
   // The reports folder of the settings (resolved at each use) and the
   // templates the program ships.

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "printing/docprint.h"
+#include "printing/exportstart.h"
 #include "printing/printdialogmodel.h"
 #include "printing/printjob.h"
 #include "printing/reportdevice.h"
@@ -275,6 +276,41 @@ TEST_F(PipelineTest, ExportProceduresAreFoundByTheirRegisteredName) {
   EXPECT_THROW(device->Preview(), Exception);
   EXPECT_THROW(CreateDevice(module_.devices, kDeviceProc, &doc, "00C0FFEE")->Print(), Exception);
   EXPECT_THROW(CreateDevice(module_.devices, kDeviceWord, &doc, "x.docx"), Exception);
+}
+
+TEST_F(PipelineTest, ArchiveExportStartsTheWizardOnAnExportDevice) {
+  TksDocPrint doc(PayOrder(), settings_);
+  const ExportRequest request{10, &doc, 42};
+  EXPECT_FALSE(ExportOffered(module_, 10));  // neither wizard nor procedure
+  EXPECT_THROW(StartExport(module_, request), Exception);
+
+  int runs = 0;
+  module_.export_wizard = [&](const ExportRequest& r, TksVarList& values) {
+    ++runs;
+    EXPECT_EQ(r.document, &doc);
+    EXPECT_EQ(values.Get("FTYPE"), Value(10));
+    EXPECT_EQ(values.Get("docuid"), Value(int64_t{42}));
+    EXPECT_EQ(module_.current_flags, kFlagStandalone | DeviceFlags(kDeviceProc));
+    EXPECT_NE(module_.current_device, nullptr);
+    EXPECT_EQ(module_.current_device->document(), &doc);
+    if (runs == 2) throw Exception("отказ");
+    return true;
+  };
+  // A procedure that works on single documents only, or of another type, offers nothing here.
+  module_.procedures.Register(Proc("TksOne", 10, false));
+  module_.procedures.Register(Proc("TksOther", 20, true));
+  EXPECT_FALSE(ExportOffered(module_, 10));
+  module_.procedures.Register(Proc("TksC1", 10, true));
+  EXPECT_TRUE(ExportOffered(module_, 10));
+
+  TksCustomPrint* before = module_.current_device;
+  module_.current_flags = kFlagFontSizeFixed;
+  EXPECT_TRUE(StartExport(module_, request));
+  EXPECT_THROW(StartExport(module_, request), Exception);
+  EXPECT_EQ(runs, 2);
+  // The flags and device of the job around it come back, also after a failure.
+  EXPECT_EQ(module_.current_flags, kFlagFontSizeFixed);
+  EXPECT_EQ(module_.current_device, before);
 }
 
 // A printable object with a fixed list, for the dialog.

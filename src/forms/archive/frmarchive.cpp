@@ -9,6 +9,8 @@
 #include "forms/archive/frmpayment.h"
 #include "forms/widgets/guarded.h"
 #include "forms/printing/frmokprint.h"
+#include "printing/exportstart.h"
+#include "printing/reportmodule.h"
 #include "forms/widgets/cbtablemodel.h"
 #include "ui_frmarchive.h"
 
@@ -25,11 +27,12 @@ TfrmArchive::TfrmArchive(TDataModules& modules, SettingsImage& settings, const D
   ui_->setupUi(this);
   setWindowTitle(QString::fromStdString(session_.Caption()));
   session_.Open(uid);
-  // Printing of the list needs its settings; a chooser has none. Export
-  // waits for an export procedure of the kind, and none is registered.
+  // Printing and export of the list need its settings; a chooser has none.
+  // Export also needs an export procedure of the kind and the wizard.
   ui_->btnPrint->setVisible(list_settings_ != nullptr);
-  ui_->btnExport->hide();
+  ui_->btnExport->setVisible(list_settings_ != nullptr && ExportOffered(Reports(), kind.type));
   connect(ui_->btnPrint, &QPushButton::clicked, this, &TfrmArchive::PrintList);
+  connect(ui_->btnExport, &QPushButton::clicked, this, [this] { RunGuarded([this] { ExportList(); }); });
   const bool inbox = session_.InboxVisible();
   for (int id : {kDocumentsFolder, kInboxFolder}) {
     if (id == kInboxFolder && !inbox) continue;
@@ -137,6 +140,13 @@ void TfrmArchive::ShowPayments() {
 
 void TfrmArchive::PrintList() {
   if (std::unique_ptr<TArchivePrint> print = ListPrint()) TfrmOKPrint::Execute(*print, {}, this);
+}
+
+void TfrmArchive::ExportList() {
+  std::unique_ptr<TArchivePrint> print = ListPrint();
+  if (!print) return;
+  ArchiveFolder& folder = ActiveFrame()->folder();
+  StartExport(Reports(), {session_.kind().type, print.get(), folder.Empty() ? 0 : folder.CurrentUid()});
 }
 
 int64_t TfrmArchive::Choose(TDataModules& modules, SettingsImage& settings, const DocKind& kind, int64_t uid,

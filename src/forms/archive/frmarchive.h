@@ -1,7 +1,8 @@
 // TfrmArchive: the archive window of a kind: a tab per folder ("Документы",
 // and "Входящие" while it holds a document), ОК and Отмена. The result is
 // the UID of the active folder's current row, or -1. Given the kind's
-// list-print settings it also offers "Печать" of the active folder's list.
+// list-print settings it also offers "Печать" of the active folder's list,
+// and "Экспорт" of it when the kind has an export procedure.
 #pragma once
 
 #include <QDialog>
@@ -57,6 +58,8 @@ class TfrmArchive : public QDialog {
   // The active folder's list as a printable object (list-print settings
   // required); "Печать" hands it to the print dialog.
   std::unique_ptr<TArchivePrint> ListPrint();
+  // "Экспорт": the export wizard over that list and the current row.
+  void ExportList();
 
  protected:
   void done(int code) override;

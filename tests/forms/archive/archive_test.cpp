@@ -172,6 +172,36 @@ class ArchiveWindowTest : public QObject {
     QCOMPARE(list_settings.list_default_report, std::string("Реестр"));
   }
 
+  void ExportIsOfferedForAKindWithAnArchiveProcedureAndHandsOverTheCurrentRow() {
+    const int64_t doc = AddDoc(1);
+    TdtmReports module;
+    RegisterPrintDevices(module);
+    ScopedReports scoped(module);
+    ExportRequest seen;
+    int runs = 0;
+    module.export_wizard = [&](const ExportRequest& request, TksVarList&) {
+      ++runs;
+      seen = request;
+      return true;
+    };
+    KindSettings list_settings;
+    auto visible = [&](KindSettings* settings) {
+      TfrmArchive window(data_->modules(), settings_, Schet(), doc, nullptr, settings);
+      return window.findChild<QPushButton*>("btnExport")->isVisibleTo(&window);
+    };
+    QVERIFY(!visible(&list_settings));  // no procedure for the kind yet
+    module.procedures.Register(ProcPrintClass{"TksTest", Schet().type, true, "Тест", "", "", nullptr});
+    QVERIFY(!visible(nullptr));  // a chooser
+    QVERIFY(visible(&list_settings));
+
+    TfrmArchive window(data_->modules(), settings_, Schet(), doc, nullptr, &list_settings);
+    window.findChild<QPushButton*>("btnExport")->click();
+    QCOMPARE(runs, 1);
+    QCOMPARE(seen.doc_type, Schet().type);
+    QCOMPARE(seen.doc_uid, doc);
+    QVERIFY(seen.document != nullptr);
+  }
+
   void PayProposesTheUnpaidRestAndShowsTheNewState() {
     const int64_t doc = AddDoc(1, 0, 100);
     TCBDataSet& payment = *data_->modules().find.FindTable("PAYMENT");
