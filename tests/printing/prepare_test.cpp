@@ -172,6 +172,36 @@ TEST(PrepareTest, WordWrapInsideAFixedBoxAndStretch) {
   EXPECT_DOUBLE_EQ(FindText(page, "Ниже")->box.y, 22);
 }
 
+// fit="shrink" prints the whole text in a smaller font; the default clips;
+// a value other than clip or shrink is refused.
+TEST(PrepareTest, ShrinkingBoxPrintsEveryLineInASmallerFont) {
+  Engine engine;
+  const PreparedReport report = engine.Run(Ksr(R"(
+    <band type="title" height="10">
+      <text name="Счет" x="0" y="0" width="30" height="5" padding="0" fit="shrink">40702810900000012345</text>
+      <text name="Текст" x="40" y="0" width="20" height="8" padding="0" fit="shrink">один два три четыре пять</text>
+      <text name="Обрез" x="70" y="0" width="20" height="8" padding="0">один два три четыре пять</text>
+    </band>
+  )"));
+  const Page& page = report.pages[0];
+  const PageText* account = FindText(page, "Счет");
+  ASSERT_EQ(account->lines.size(), 1u);
+  EXPECT_EQ(account->lines[0].text, "40702810900000012345");
+  EXPECT_LT(account->font.size, 7.5 + 1e-9);
+  EXPECT_GT(account->font.size, 7.4);
+  EXPECT_DOUBLE_EQ(account->line_height, account->font.size * 0.4);
+  const PageText* text = FindText(page, "Текст");
+  ASSERT_EQ(text->lines.size(), 2u);
+  EXPECT_EQ(text->lines[1].text, "четыре пять");
+  EXPECT_DOUBLE_EQ(FindText(page, "Обрез")->font.size, 10);
+  EXPECT_EQ(FindText(page, "Обрез")->lines.size(), 2u);
+
+  EXPECT_THROW(
+      Parse(Ksr(
+          R"(<band type="title" height="5"><text x="0" y="0" width="5" height="5" fit="wrap">x</text></band>)")),
+      TemplateError);
+}
+
 TEST(PrepareTest, HiddenObjects) {
   Engine engine;
   MemoryDataset rows = Rows(3);

@@ -37,6 +37,12 @@ struct FontSpec {
 enum class HAlign { Left, Center, Right };
 enum class VAlign { Top, Center, Bottom };
 
+// What a fixed text box does with a text that does not fit it: Clip keeps
+// the lines that fit (a word wider than the box is broken between
+// characters); Shrink prints the text in a smaller font, as large as lets
+// every line fit without breaking any word (an account number stays whole).
+enum class TextFit { Clip, Shrink };
+
 // Frame sides of a text box.
 enum FrameSide : uint8_t { kFrameLeft = 1, kFrameTop = 2, kFrameRight = 4, kFrameBottom = 8, kFrameAll = 15 };
 

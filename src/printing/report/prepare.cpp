@@ -407,7 +407,7 @@ class Preparer : public IEvalContext {
     const bool turned = t.rotation == 90 || t.rotation == 270;
     const double frame_width = turned ? t.box.height : t.box.width;
     const double frame_height = turned ? t.box.width : t.box.height;
-    TextBoxStyle style{font, t.align, t.valign, t.wrap, t.padding};
+    TextBoxStyle style{font, t.align, t.valign, t.wrap, t.padding, t.fit};
     TextLayout lines = LayoutText(text, style, frame_width, frame_height, !t.stretch, *in_.measurer);
     PageText item;
     item.name = t.name;
@@ -418,6 +418,7 @@ class Preparer : public IEvalContext {
       layout.stretched.push_back(layout.items.size());
     }
     item.font = font;
+    item.font.size = lines.font_size;
     item.frame = t.frame;
     item.fill = t.fill;
     item.rotation = t.rotation;

@@ -57,6 +57,7 @@ struct TextObject : ObjectBase {
   // Grows (and its band) to show all lines, and reaches down to the band's
   // bottom when another box made the band higher.
   bool stretch = false;
+  TextFit fit = TextFit::Clip;
   double padding = 0.5;
   Frame frame;
   Color fill = kNoColor;

@@ -477,9 +477,10 @@ class TemplateReader {
 
   TemplateObject ReadText(const pugi::xml_node& node) {
     CheckAttributes(
-        node, {"name",    "x",       "y",      "width",      "height",     "visible", "tag",      "font",
-               "size",    "bold",    "italic", "underline",  "color",      "align",   "valign",   "wrap",
-               "stretch", "padding", "frame",  "framewidth", "framecolor", "fill",    "rotation", "format"});
+        node,
+        {"name",  "x",          "y",          "width", "height",   "visible", "tag",  "font",    "size",
+         "bold",  "italic",     "underline",  "color", "align",    "valign",  "wrap", "stretch", "padding",
+         "frame", "framewidth", "framecolor", "fill",  "rotation", "format",  "fit"});
     TextObject t;
     ReadCommon(node, t);
     ReadBox(node, t);
@@ -492,7 +493,10 @@ class TemplateReader {
         {"0", 0}, {"90", 90}, {"180", 180}, {"270", 270}};
     t.align = Choice(node, "align", HAlign::Left, kAlign);
     t.valign = Choice(node, "valign", VAlign::Top, kVAlign);
+    static constexpr std::pair<const char*, TextFit> kFit[] = {{"clip", TextFit::Clip},
+                                                               {"shrink", TextFit::Shrink}};
     t.rotation = Choice(node, "rotation", 0, kRotation);
+    t.fit = Choice(node, "fit", TextFit::Clip, kFit);
     t.wrap = Bool(node, "wrap", true);
     t.stretch = Bool(node, "stretch", false);
     if (t.stretch && t.rotation != 0) Fail("повернутый текст не может растягиваться");

@@ -87,6 +87,23 @@ class ParagraphWrapper {
   double line_width_ = 0;
 };
 
+// The smallest size a shrinking box goes down to, and how close the search
+// comes to the largest size that fits.
+constexpr double kMinShrinkSize = 2.0;
+constexpr double kShrinkPrecision = 0.05;
+
+// Whether no word (every line when not wrapping) is wider than `width`.
+bool WordsFit(std::string_view text, const FontSpec& font, double width, bool wrap, ITextMeasurer& measurer) {
+  const char* separators = wrap ? " \r\n" : "\r\n";
+  size_t pos = 0;
+  while (pos < text.size()) {
+    const size_t end = std::min(text.find_first_of(separators, pos), text.size());
+    if (end > pos && measurer.Width(font, text.substr(pos, end - pos)) > width + kEpsilon) return false;
+    pos = end + 1;
+  }
+  return true;
+}
+
 }  // namespace
 
 std::vector<std::string> WrapLines(std::string_view text, const FontSpec& font, double width, bool wrap,
@@ -109,12 +126,43 @@ std::vector<std::string> WrapLines(std::string_view text, const FontSpec& font, 
   return lines;
 }
 
-TextLayout LayoutText(std::string_view text, const TextBoxStyle& style, double width, double height,
+namespace {
+
+// The largest font size, at most the style's, at which every word fits the
+// width and (with `clip`) every line the height; the smallest size when
+// none does.
+double ShrunkSize(std::string_view text, const TextBoxStyle& style, double inner_width, double inner_height,
+                  bool clip, ITextMeasurer& measurer) {
+  FontSpec font = style.font;
+  auto fits = [&](double size) {
+    font.size = size;
+    if (!WordsFit(text, font, inner_width, style.wrap, measurer)) return false;
+    if (!clip) return true;
+    const size_t count = WrapLines(text, font, inner_width, style.wrap, measurer).size();
+    return static_cast<double>(count) * measurer.LineHeight(font) <= inner_height + kEpsilon;
+  };
+  if (style.font.size <= kMinShrinkSize || fits(style.font.size)) return style.font.size;
+  double low = kMinShrinkSize, high = style.font.size;
+  if (!fits(low)) return low;
+  while (high - low > kShrinkPrecision) {
+    const double mid = (low + high) / 2;
+    (fits(mid) ? low : high) = mid;
+  }
+  return low;
+}
+
+}  // namespace
+
+TextLayout LayoutText(std::string_view text, const TextBoxStyle& box_style, double width, double height,
                       bool clip, ITextMeasurer& measurer) {
   TextLayout layout;
+  TextBoxStyle style = box_style;
   const double pad = style.padding;
   const double inner_width = std::max(0.0, width - 2 * pad);
   const double inner_height = std::max(0.0, height - 2 * pad);
+  const bool shrink = style.fit == TextFit::Shrink;
+  if (shrink) style.font.size = ShrunkSize(text, style, inner_width, inner_height, clip, measurer);
+  layout.font_size = style.font.size;
   layout.line_height = measurer.LineHeight(style.font);
   std::vector<std::string> lines = WrapLines(text, style.font, inner_width, style.wrap, measurer);
   // A text without any character shows nothing.
@@ -123,7 +171,7 @@ TextLayout LayoutText(std::string_view text, const TextBoxStyle& style, double w
   layout.needed_height = static_cast<double>(lines.size()) * lh + 2 * pad;
 
   size_t shown = lines.size();
-  if (clip && !lines.empty() && lh > 0) {
+  if (clip && !shrink && !lines.empty() && lh > 0) {
     shown = static_cast<size_t>((inner_height + kEpsilon) / lh);
     shown = std::clamp<size_t>(shown, 1, lines.size());
   }
