@@ -15,7 +15,8 @@ struct BudgetLine {
   std::string glava, razdel, statia, vid, kod_fp, e_klass, kkivnf, kkivf, kdoh, num_bo, mon_fin;
   double sum_str = 0;
   std::string found_p, add_klass, kod_fin;
-  std::string formed;  // the line as printed
+  std::string formed;   // the line as printed
+  std::string ofk_dep;  // the payer's treasury account the text is built with (never stored)
   bool operator==(const BudgetLine&) const = default;
 };
 

@@ -9,7 +9,10 @@
 #include "base/keytext.h"
 #include "base/numtext.h"
 #include "base/rucase.h"
+#include "dictionaries/rangescope.h"
 #include "money/words.h"
+#include "storage/cbdataset.h"
+#include "storage/datamodules.h"
 
 namespace ks {
 namespace {
@@ -61,6 +64,18 @@ Value Lmcp(FunctionCall& call) {
   return Value(out);
 }
 
+// The FORMED texts of a document's PAYCODE rows in the order of the tag IDOC.
+std::string PayCodeLines(int64_t doc_uid) {
+  if (doc_uid <= 0) return {};
+  TCBDataSet* paycode = DataModules().find.FindTable("PAYCODE");
+  if (!paycode) return {};
+  std::string lines;
+  RangeScope scope(*paycode, "IDOC", Str(static_cast<double>(doc_uid), 10));
+  for (paycode->First(); !paycode->Eof(); paycode->Next())
+    lines += TrimRight(paycode->FieldByName("FORMED").AsString()) + "\r\n";
+  return lines;
+}
+
 Value ExtractComplexValue(FunctionCall& call) {
   ComplexList list;
   list.LoadFromMemo(call.Arg(0).AsString());
@@ -78,6 +93,35 @@ Value Quiet(F&& f, Value fallback) {
 }
 
 }  // namespace
+
+std::string LmFormatFloat(std::string_view format, const Value& value, const Value& separator) {
+  const std::string& system = SystemFormat().decimal_separator;
+  std::string_view picture = format;
+  std::string empty_text;
+  size_t cut = std::string_view::npos;
+  for (size_t n = 0, from = 0; n < 3; ++n, from = cut + 1)
+    if ((cut = format.find(';', from)) == std::string_view::npos) break;
+  if (cut != std::string_view::npos) {
+    picture = format.substr(0, cut);
+    empty_text = format.substr(cut + 1);
+  }
+  try {
+    if (value.IsNullOrEmpty()) return empty_text;
+    std::optional<double> x;
+    if (value.IsNumber() || value.type() == ValueType::Date) x = value.AsFloat();
+    if (value.type() == ValueType::String) x = ParseFloat(value.AsString());
+    if (!x) return empty_text;
+    std::string text = FormatFloat(picture, *x);
+    const bool keep = separator.IsNullOrEmpty() || separator.type() == ValueType::Boolean ||
+                      (separator.IsNumber() && separator.AsFloat() == 0) || separator.AsString() == "0";
+    const std::string wanted = keep ? system : separator.AsString();
+    if (wanted != system)
+      if (const size_t at = text.rfind(system); at != std::string::npos) text.replace(at, system.size(), wanted);
+    return text;
+  } catch (...) {
+    return empty_text;
+  }
+}
 
 std::string WinDateToStr(std::string_view picture, double serial) {
   const YMD d = DecodeDate(serial);
@@ -152,6 +196,15 @@ void RegisterReportLibrary(report::FunctionRegistry& r) {
   });
   r.Register("LMCP", 1, 3,
              [](FunctionCall& c) { return Quiet([&] { return Lmcp(c); }, Value(std::string())); });
+  r.Register("LMFORMATFLOAT", 2, 3, [](FunctionCall& c) {
+    // An argument that fails counts as absent: the value gives the empty text.
+    const auto arg = [&c](size_t i) { return Quiet([&] { return c.Arg(i); }, Value()); };
+    return Quiet([&] { return Value(LmFormatFloat(c.Arg(0).AsString(), arg(1), arg(2))); },
+                 Value(std::string()));
+  });
+  r.Register("PAYCODELINES", 1, 1, [](FunctionCall& c) {
+    return Quiet([&] { return Value(PayCodeLines(c.Arg(0).AsInt())); }, Value(std::string()));
+  });
   r.Register("WINDATETOSTR", 2, 2, [](FunctionCall& c) {
     const auto d = DateArg(c.Arg(1));
     return Value(d ? WinDateToStr(c.Arg(0).AsString(), *d) : std::string());

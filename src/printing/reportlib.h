@@ -18,6 +18,14 @@
 //   INTTOCBSTR(n)                n right-aligned in 10 characters; "" for
 //                                a non-number
 //   LMCP(text[, start[, count]]) the characters from start (1-based)
+//   LMFORMATFLOAT(picture, x[, separator])  x by a number picture whose
+//                                text after a third ";" is the text of an
+//                                empty (or unreadable) value; the decimal
+//                                separator replaced by `separator` unless
+//                                that is "0" or absent ("0.00;;;нет")
+//   PAYCODELINES(uid)            the printed texts of the document's budget
+//                                lines, each followed by CR LF; "" for no
+//                                document or when they cannot be read
 //   WINDATETOSTR(picture, d)     the date in a date picture (d, dd, ddd,
 //                                dddd, M, MM, MMM, MMMM, yy, yyyy, 'text');
 //                                months in the genitive after a day ("01
@@ -34,6 +42,9 @@
 namespace ks {
 
 void RegisterReportLibrary(report::FunctionRegistry& registry);
+
+// LMFORMATFLOAT's text of one value.
+std::string LmFormatFloat(std::string_view format, const Value& value, const Value& separator);
 
 // The date in a date picture, in Russian.
 std::string WinDateToStr(std::string_view picture, double serial);
