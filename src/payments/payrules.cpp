@@ -216,17 +216,16 @@ std::vector<std::string> CheckTaxFields(PayRuleSet set, const TaxFields& f) {
     if (fault) findings.push_back(text);
   };
   const bool today = set == PayRuleSet::Y2026;
-  // Field 22: the UIN (20 or 25 characters) or "0"; under today's rules a
-  // budget payment must carry one of them.
-  const size_t code_len = CharCount(f.paycode);
-  if (today)
-    find((!f.paycode.empty() || !f.state.empty()) && f.paycode != "0" && code_len != 20 && code_len != 25,
-         "Поле 22 \"Код\" должно содержать УИН из 20 или 25 знаков либо 0");
-
   // A budget payment fills 104-110; an ordinary one leaves them empty.
   const std::string fields[] = {f.p_class, f.p_okat, f.p_base, f.p_period, f.p_num, f.p_docdt, f.p_kind};
   const bool budget =
       std::any_of(std::begin(fields), std::end(fields), [](const std::string& v) { return !v.empty(); });
+  // Field 22: the UIN (20 or 25 characters) or "0"; under today's rules a
+  // budget payment must carry one of them.
+  const size_t code_len = CharCount(f.paycode);
+  if (today)
+    find((budget || !f.paycode.empty()) && f.paycode != "0" && code_len != 20 && code_len != 25,
+         "Поле 22 \"Код\" должно содержать УИН из 20 или 25 знаков либо 0");
   if (!budget) {
     // The older rules give every new order status 01, so only today's see a lone status.
     find(today && !f.state.empty(), "Статус плательщика (поле 101) указан, а поля 104-110 не заполнены");
