@@ -12,6 +12,7 @@
 #include "shell/cli_rows.h"
 #include "shell/cli_service.h"
 #include "shell/cli_storage.h"
+#include "shell/cli_taxfields.h"
 
 int main(int argc, char** argv) {
   ks::RegisterFrameClasses(ks::Frames());
@@ -24,6 +25,7 @@ int main(int argc, char** argv) {
   ks::RegisterDocumentCommands(registry);
   ks::RegisterRowCommands(registry);
   ks::RegisterServiceCommands(registry);
+  ks::RegisterTaxFieldsCommands(registry);
   return ks::RunCli(std::vector<std::string>(argv + 1, argv + argc), registry,
                     std::filesystem::absolute(argv[0]), std::cout, std::cerr);
 }
