@@ -21,6 +21,7 @@
 #include "frames/numbering.h"
 #include "frames/texttemplates.h"
 #include "shell/cli_kinddocs.h"
+#include "shell/cli_paydocs.h"
 #include "shell/cli_archive.h"
 #include "storage/datamodules.h"
 
@@ -161,6 +162,7 @@ int DocNew(CliContext& ctx, const CliArgs& args) {
   const DocKind& kind = CliKind(args.positional[1]);
   std::optional<int64_t> source;
   if (const auto text = args.Option("--fill-from")) source = CliUid(*text, "--fill-from");
+  const PayDocQuestions questions(kind, args);
   OpenedDatabase db;
   CliFrames frames(db, AnswerOption(args, false));
   std::unique_ptr<TfmeDoc> frame = frames.Create(kind.type);
@@ -307,13 +309,14 @@ int Doc(CliContext& ctx) {
                                       "--number", "--add",     "--delete"};
   options.insert(options.end(), std::begin(kArchiveListOptions), std::end(kArchiveListOptions));
   options.insert(options.end(), KindDocNewOptions().begin(), KindDocNewOptions().end());
-  const CliArgs args = ParseCliArgs(ctx.args, options, {"--next-number", "--off"});
+  options.push_back("--line");
+  const CliArgs args = ParseCliArgs(ctx.args, options, {"--next-number", "--off", "--yes"});
   if (args.positional.empty()) throw CliUsageError("Нужна операция");
   static const std::pair<const char*, int (*)(CliContext&, const CliArgs&)> kVerbs[] = {
       {"new", DocNew},       {"set", DocSet},
       {"open", DocOpen},     {"show", DocShow},
       {"list", ArchiveListCommand}, {"mark", ArchiveMarkCommand}, {"next-number", DocNextNumber},
-      {"delete", DocDelete}, {"templates", DocTemplates},
+      {"delete", DocDelete}, {"templates", DocTemplates}, {"check", DocCheckCommand},
   };
   for (const auto& [verb, run] : kVerbs)
     if (args.positional[0] == verb) return run(ctx, args);
@@ -364,15 +367,16 @@ void RegisterDocumentCommands(CliRegistry& registry) {
   registry.Register(
       {"doc",
        "doc new ВИД [--set ИМЯ=ЗНАЧЕНИЕ]... [--next-number] [--fill-from UID] [--answer new]"
+       " [--line \"ПОЛЕ=ЗНАЧЕНИЕ;...\"]... [--yes]"
        " [--items ФАЙЛ] [--start-number N] [--date ДАТА] [--basis ТЕКСТ] [--split СУММА]"
        " | doc set UID --set ИМЯ=ЗНАЧЕНИЕ... [--answer existing|new] | doc open UID | doc show UID"
        " | doc list ВИД [--folder 0|1] [--from ДАТА] [--to ДАТА] [--firm UID] [--partner UID]"
        " [--paid all|paid|unpaid|1..7] [--sort number|number-desc|date|date-desc] [--pdf ФАЙЛ [--template ИМЯ]] | doc mark UID [--off]"
        " | doc next-number ВИД [--firm UID] [--number ТЕКСТ] | doc delete UID"
-       " | doc templates ВИД ПОЛЕ [--add ТЕКСТ|--delete UID]",
+       " | doc templates ВИД ПОЛЕ [--add ТЕКСТ|--delete UID] | doc check UID",
        "документы: создать, изменить и сохранить, открыть и держать, показать, список архива, отметить, "
        "следующий номер, "
-       "удалить, шаблоны текста (ВИД: ключ настроек или код вида)",
+       "удалить, шаблоны текста, проверка платежного документа (ВИД: ключ настроек или код вида)",
        Doc});
   RegisterArchiveCommands(registry);
 }

@@ -8,6 +8,7 @@
 #include "payments/advpay.h"
 #include "payments/advpayitems.h"
 #include "payments/inwarrant.h"
+#include "shell/cli_paydocs.h"
 
 namespace ks {
 namespace {
@@ -61,6 +62,7 @@ bool KindFillFrom(CliContext& ctx, const CliArgs& args, TfmeDoc& frame, int64_t 
 void ApplyKindOptions(const CliArgs& args, TfmeDoc& frame) {
   if (HasAny(args, {kFillOptions[0], kFillOptions[1], kFillOptions[2], kFillOptions[3]}))
     throw CliUsageError("Параметры заполнения только для: doc new INWARRANT --fill-from UID");
+  ApplyBudgetLineOptions(args, frame);
   const auto items = args.Option("--items");
   if (!items) return;
   auto* report = dynamic_cast<TfmeAdvPay*>(&frame);
