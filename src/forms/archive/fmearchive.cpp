@@ -47,11 +47,20 @@ TfmeArchive::TfmeArchive(ArchiveFolder& folder, TDataModules& modules, QWidget* 
   ui_->grdDoc->horizontalHeader()->setSectionsClickable(true);
   ui_->grdDoc->verticalHeader()->hide();
 
+  // The dates, the pay state and the button never shrink below their text.
+  for (QWidget* w : std::initializer_list<QWidget*>{ui_->edtFirstDate, ui_->edtLastDate, ui_->cbxPay,
+                                                    ui_->btnClearFilter})
+    w->setMinimumWidth(w->sizeHint().width());
+
   // Both list every firm; the firm's list narrows to own firms while it has
   // the focus. Their commands go through the firm card; a copy of a firm
   // has no place in a filter.
   for (TFirmLookup* lookup : {ui_->lcbFirm, ui_->lcbPartner}) {
     lookup->SetFirmSource(modules, lookup == ui_->lcbFirm);
+    // Wide enough for a short firm name; the two share the row's spare width.
+    lookup->setMinimumContentsLength(12);
+    lookup->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    ui_->layFilter->setStretchFactor(lookup, 1);
     for (QAction* a : lookup->Commands()->actions())
       if (a->text().remove('&') == QStringLiteral("Дублировать")) a->setVisible(false);
     // A command may leave another choice without a signal (a deleted firm

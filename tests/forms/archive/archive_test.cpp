@@ -1,7 +1,8 @@
 // The archive window offscreen: a large folder shows its first screen with
 // one chunk of rows fetched; the start folder and tabs; sort arrows on the
 // titles; marks with Space and the mark title; the pay filter and
-// "Отменить фильтр"; the chosen document.
+// "Отменить фильтр"; the chosen document; "Экспорт". KS_SHOTS_DIR set: the
+// window with "Экспорт" is saved there as a picture.
 #include <QClipboard>
 #include <QComboBox>
 #include <QMimeData>
@@ -195,6 +196,11 @@ class ArchiveWindowTest : public QObject {
     QVERIFY(visible(&list_settings));
 
     TfrmArchive window(data_->modules(), settings_, Schet(), doc, nullptr, &list_settings);
+    if (const QByteArray dir = qgetenv("KS_SHOTS_DIR"); !dir.isEmpty()) {
+      window.show();
+      QVERIFY(QTest::qWaitForWindowExposed(&window));
+      window.grab().save(QString::fromUtf8(dir) + "/archive.png");
+    }
     window.findChild<QPushButton*>("btnExport")->click();
     QCOMPARE(runs, 1);
     QCOMPARE(seen.doc_type, Schet().type);
@@ -478,7 +484,8 @@ class ArchiveWindowTest : public QObject {
 
     TfrmArchive window(data_->modules(), settings_, Schet(), -1);
     window.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    window.activateWindow();  // focus moves only in the active window (a display without a window manager)
+    QVERIFY(QTest::qWaitForWindowActive(&window));
     TfmeArchive& f = *window.frame(kDocumentsFolder);
     auto* firm = f.findChild<TFirmLookup*>("lcbFirm");
     auto* partner = f.findChild<TFirmLookup*>("lcbPartner");

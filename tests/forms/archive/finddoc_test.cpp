@@ -1,5 +1,6 @@
 // The search window offscreen: criteria typed into its controls, "Найти",
 // sorting by a title ("Номер" by INTNUM), "Перейти" and its result.
+// KS_SHOTS_DIR set: the account field with a selection is saved there.
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
@@ -180,6 +181,11 @@ class FindDocTest : public QObject {
       return n;
     };
     QVERIFY(greenInk() > 0);
+    if (const QByteArray dir = qgetenv("KS_SHOTS_DIR"); !dir.isEmpty()) {
+      edit->setText("40702810900000001234");
+      edit->setSelection(8, 10);
+      edit->grab().save(QString::fromUtf8(dir) + "/account.png");
+    }
     edit->setText("4070");
     QCOMPARE(greenInk(), 0);
   }
