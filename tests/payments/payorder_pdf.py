@@ -22,7 +22,10 @@ SKIP = 77
 PAYER = {"SHRTNAME": "Ромашка", "FULLNAME": "ООО «Ромашка»", "INN": "7701234567", "KPP": "770101001",
          "RASDEP": "40702810900000012345", "BANK": "ПАО «Первый банк», г. Москва", "BIK": "044525225",
          "CORDEP": "30101810400000000225", "FSELF": "T"}
-PAYEE = {"SHRTNAME": "Лютик", "FULLNAME": "Акционерное общество «Лютик и партнеры»", "INN": "500100732259",
+# A long name: it wraps, and the box shrinks it rather than cut it off.
+PAYEE = {"SHRTNAME": "Лютик", "FULLNAME": "Акционерное общество «Лютик и партнеры», филиал по Северо-Западному "
+         "федеральному округу, отделение в городе Великий Новгород, участок приема платежей № 12",
+         "INN": "500100732259",
          "KPP": "500101001", "RASDEP": "40702810500000054321", "BANK": "АО «Второй банк», г. Санкт-Петербург",
          "BIK": "044030653", "CORDEP": "30101810500000000653", "FSELF": "F"}
 WORDS = "Одна тысяча двести тридцать четыре рубля 56 копеек"
@@ -92,6 +95,9 @@ def main() -> int:
             if not any(WORDS in line for line in layout.splitlines()):
                 fault(f"{pdf}: the amount in words is not on one line")
             for party, role in ((PAYER, "payer"), (PAYEE, "payee")):
+                for field in ("FULLNAME", "BANK"):
+                    if party[field] not in flat:
+                        fault(f"{pdf}: the {role}'s {field} is not printed whole")
                 for field in ("INN", "KPP", "BIK", "RASDEP", "CORDEP"):
                     expect_whole(flat, party[field], f"{pdf}: {role}'s {field}")
             words = Words(pdf)
@@ -155,14 +161,16 @@ def main() -> int:
                 if left[2] > right[0]:
                     fault(f"{left_name} does not stand left of {right_name}")
 
-        # The payment request.
+        # The payment request, with a purpose longer than its box holds at the form's size.
+        purpose = ("Оплата за услуги связи за февраль 2026 года по договору № 15/2025 от 20.12.2025: "
+                   + "междугородные и международные соединения, аренда каналов, ") * 6
         request = run("doc", "new", "PAYREQ", "--set", f"FIRM={payer}", "--set", f"PARTNER={payee}",
                       "--set", "STRNUM=77", "--set", "FDATE=11.03.2026", "--set", "PRICE=1234,56",
-                      "--set", "PURPOSE=Оплата за услуги связи за февраль 2026 года",
+                      "--set", f"PURPOSE={purpose}",
                       "--set", "PAYCOND=Без акцепта по договору № 7 от 10.01.2026", "--set", "ACCEPTDAYS=5",
                       "--set", "SENDDATE=12.03.2026").splitlines()[-1]
         flat = expect_common(print_pdf(request), "0401061", "ПЛАТЕЖНОЕ ТРЕБОВАНИЕ № 77")
-        for text in ("Оплата за услуги связи за февраль 2026 года", "Без акцепта по договору № 7 от 10.01.2026",
+        for text in (purpose.strip(), "Без акцепта по договору № 7 от 10.01.2026",
                      "12.03.2026"):
             if text not in flat:
                 fault(f"the request lacks {text!r}")

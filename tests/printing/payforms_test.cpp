@@ -67,7 +67,9 @@ void SetDocumentVariables(ReportVariables& vars, Kind kind) {
   vars.Set("PayCodes", Value(kind == Kind::Request ? ""
                                                    : "(075,07,09,431,327,226-1500.00,БО=,031) КПРГ=000\r\n"
                                                      "(075,07,09,431,327,226-2500.00,БО=,031) КПРГ=000\r\n"));
-  vars.Set("PURPOSE", Value("Оплата по счету № 15 от 01.03.2026 за " + Repeat("канцелярские товары, ", 12)));
+  // The memo's text as the frame keeps it, with a line end after the last line.
+  vars.Set("PURPOSE",
+           Value("Оплата по счету № 15 от 01.03.2026 за " + Repeat("канцелярские товары, ", 12) + "\r\n"));
   vars.Set("NDSSTR", Value("в т. ч. НДС 22% - 222-66"));
   vars.Set("NO2NDSIGN", Value("Вторая подпись не предусмотрена"));
   struct Party {
@@ -210,6 +212,7 @@ TEST(PayFormsTest, PaymentOrderBoxesAndTexts) {
   EXPECT_EQ(purpose.lines.front().text, "(075,07,09,431,327,226-1500.00,БО=,031) КПРГ=000");
   EXPECT_EQ(purpose.lines[1].text, "(075,07,09,431,327,226-2500.00,БО=,031) КПРГ=000");
   EXPECT_EQ(purpose.lines.back().text, "в т. ч. НДС 22% - 222-66");
+  for (const TextLine& line : purpose.lines) EXPECT_FALSE(line.text.empty()) << "a blank line in the purpose";
   EXPECT_NE(purpose.text.find("Оплата по счету № 15"), std::string::npos);
 }
 
