@@ -6,7 +6,7 @@ its own, prints both to PDF and reads them back with poppler: pdftotext finds th
 the number, the amount in words on one line, the amount in figures, every INN, KPP, BIK and
 20-digit account whole, the status and tax values, the budget lines' texts and the VAT
 sentence in the purpose; pdftotext -bbox shows the form code in the top right corner and the
-fields 104-109 left to right in one row; pdffonts shows every font embedded. Exits 77
+fields 104-110 left to right in one row; pdffonts shows every font embedded. Exits 77
 (skipped) without poppler-utils.
 """
 import html
@@ -29,9 +29,9 @@ PAYEE = {"SHRTNAME": "Лютик", "FULLNAME": "Акционерное обще�
          "KPP": "500101001", "RASDEP": "40702810500000054321", "BANK": "АО «Второй банк», г. Санкт-Петербург",
          "BIK": "044030653", "CORDEP": "30101810500000000653", "FSELF": "F"}
 WORDS = "Одна тысяча двести тридцать четыре рубля 56 копеек"
-# Fields 104 to 109 in their order on the form.
+# Fields 104 to 110 in their order on the form (a stored document prints what it holds, 110 included).
 TAX_FIELDS = [("P_CLASS", "18210102010011000110"), ("P_OKAT", "45383000"), ("P_BASE", "ТП"),
-              ("P_PERIOD", "МС.02.2026"), ("P_NUM", "12345"), ("P_DOCDT", "05.03.2026")]
+              ("P_PERIOD", "МС.02.2026"), ("P_NUM", "12345"), ("P_DOCDT", "05.03.2026"), ("P_KIND", "ПЕ")]
 LINES = ["GLAVA=075;RAZDEL=0709;STATIA=431;VID=327;E_KLASS=226;KOD_FP=000;SUM_STR=1000",
          "GLAVA=075;RAZDEL=0709;STATIA=431;VID=327;E_KLASS=310;KOD_FP=000;SUM_STR=234.56"]
 
