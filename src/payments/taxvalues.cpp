@@ -55,7 +55,7 @@ TaxValues EnpValues(const EnpRequisites& e, bool payee) {
                  {"DocDate", e.doc_date},
                  {"PayKind", e.pay_kind},
                  {"State", e.state},
-                 {"Code", e.code}};
+                 {"PayCode", e.code}};
   if (payee)
     v.insert(v.end(), {{"PayeeName", e.payee},
                        {"PayeeINN", e.payee_inn},
@@ -96,9 +96,17 @@ TaxValues BuildTaxValues(PayRuleSet set, const TaxAnswers& a, int shown) {
                                                 [&](const PayCodeItem& s) { return s.code == a.state; }))
       throw Exception("Неверно указан статус плательщика: " + a.state);
     if (!IsUin(a.code)) throw Exception("Код (УИН) должен содержать 20 или 25 знаков либо 0");
-    v.insert(v.end(), {{"State", a.state}, {"Code", a.code}});
+    v.insert(v.end(), {{"State", a.state}, {"PayCode", a.code}});
   }
   return v;
+}
+
+const std::vector<std::string>& TaxValueNames() {
+  static const std::vector<std::string> kNames = {
+      "ClassCode", "OKATCode", "Base",     "Period",       "Num",
+      "DocDate",   "PayKind",  "State",    "PayCode",      "PayeeName",
+      "PayeeINN",  "PayeeKPP", "PayeeBIK", "PayeeAccount", "PayeeCorrAccount"};
+  return kNames;
 }
 
 std::string TaxValue(const TaxValues& values, std::string_view name) {

@@ -36,13 +36,15 @@ struct TaxAnswers {
 inline constexpr int kAllTaxFields = 7;
 
 // The fields in the order they are given out: ClassCode, OKATCode, Base,
-// Period, Num, DocDate, PayKind, then State and Code under today's rules,
+// Period, Num, DocDate, PayKind, then State and PayCode (field 22) under today's rules,
 // then the payee's requisites of the single tax payment when asked.
 using TaxValues = std::vector<std::pair<std::string, std::string>>;
 
 // Throws ks::Exception for an index outside a list, a period number its
 // code does not offer, or a UIN of a wrong length.
 TaxValues BuildTaxValues(PayRuleSet set, const TaxAnswers& answers, int shown = kAllTaxFields);
+// Every name a tax wizard may give, in that order.
+const std::vector<std::string>& TaxValueNames();
 // A value by name ("" when absent).
 std::string TaxValue(const TaxValues& values, std::string_view name);
 // Puts the values into the wizard's parameter set.

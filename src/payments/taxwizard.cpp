@@ -1,5 +1,7 @@
 #include "payments/taxwizard.h"
 
+#include <map>
+
 #include "base/clock.h"
 #include "base/date.h"
 #include "base/errors.h"
@@ -141,6 +143,40 @@ TaxValues TksTaxWizard::Preview(int shown) const { return BuildTaxValues(Rules()
 
 TfmeTaxPage::TfmeTaxPage(IksWizard& wizard, TksVarList& params, TksTaxWizard& tax, TaxPageId id, int shown)
     : TfmeWizardPage(wizard, params), tax_(tax), id_(id), shown_(shown) {}
+
+std::string TfmeTaxPage::Explanation() const {
+  static const std::map<TaxPageId, const char*> kTexts = {
+      {TaxPageId::Kind,
+       "Налоги, сборы и страховые взносы, входящие в единый налоговый платеж, перечисляются одним "
+       "платежным поручением: КБК 18201061201010000510, статус 01, в полях 105-109 и 22 указывается 0. "
+       "Иные платежи в бюджет заполняются по шагам мастера."},
+      {TaxPageId::Status,
+       "Поле 101 - статус лица, составившего распоряжение. Поле 22 \"Код\" - уникальный идентификатор "
+       "начисления (УИН) из 20 или 25 знаков; при его отсутствии указывается 0."},
+      {TaxPageId::ClassCode,
+       "Поле 104 - код бюджетной классификации (20 знаков). Выберите код из справочника, добавьте или "
+       "измените его."},
+      {TaxPageId::Base, "Поле 106 - основание платежа (2 знака); 0 - если основание не указывается."},
+      {TaxPageId::Period,
+       "Поле 107 - налоговый период: код периода, номер месяца, квартала или полугодия и год, "
+       "например МС.02.2003 (10 знаков)."},
+      {TaxPageId::Date,
+       "Поле 107 - дата срока уплаты, установленного требованием или решением (ДД.ММ.ГГГГ); "
+       "0 - если дата не указывается."},
+      {TaxPageId::Num,
+       "Поле 108 - номер документа, являющегося основанием платежа; для оснований 0 и ТП указывается 0."},
+      {TaxPageId::DocDate,
+       "Поле 109 - дата документа, являющегося основанием платежа (ДД.ММ.ГГГГ); 0 - если дата не "
+       "указывается."},
+      {TaxPageId::PayKind, "Поле 110 - тип платежа (2 знака)."},
+  };
+  if (id_ == TaxPageId::Okato)
+    return tax_.Rules() == PayRuleSet::Y2008
+               ? "Поле 105 - код ОКАТО территории, на которой мобилизуются денежные средства (11 знаков)."
+               : "Поле 105 - код ОКТМО территории, на которой мобилизуются денежные средства (8 или 11 "
+                 "знаков).";
+  return kTexts.at(id_);
+}
 
 void TfmeTaxPage::Changed() {
   tax_.SaveState();

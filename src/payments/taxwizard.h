@@ -85,6 +85,8 @@ class TfmeTaxPage : public TfmeWizardPage {
   std::string Title() const override { return "Формирование налоговых кодов"; }
   // The label of the page's field ("Основание платежа :").
   virtual std::string Caption() const = 0;
+  // What the rules say about the page's field.
+  std::string Explanation() const;
   // The preview (TfmePayFields): fields of this page and earlier ones.
   TaxValues Preview() const { return tax_.Preview(shown_); }
   const WizardPageClass* Next(TaxPageId id) const { return &tax_.Page(id); }

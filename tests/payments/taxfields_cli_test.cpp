@@ -54,13 +54,13 @@ TEST_F(TaxFieldsCli, PrintsTheValuesOfTheAnswers) {
        "ClassCode=0\nOKATCode=0\nBase=ЗД\nPeriod=ГД.00.2025\nNum=1\nDocDate=15.03.2026\nPayKind=0\n"},
       {{"--rules", "2026", "--enp"},
        "ClassCode=18201061201010000510\nOKATCode=0\nBase=0\nPeriod=0\nNum=0\nDocDate=0\nPayKind=\nState=01\n"
-       "Code=0\nPayeeName=Казначейство России (ФНС России)\nPayeeINN=7727406020\nPayeeKPP=770801001\n"
+       "PayCode=0\nPayeeName=Казначейство России (ФНС России)\nPayeeINN=7727406020\nPayeeKPP=770801001\n"
        "PayeeBIK=017003983\nPayeeAccount=03100643000000018500\nPayeeCorrAccount=40102810445370000059\n"},
       {{"--rules", "2026", "--state", "02", "--uin", "1234567890123456789012345", "--kbk",
         "18210102010011000110", "--okato", "45382000", "--base", "ТП", "--period", "КВ.04.2025", "--docdate",
         "0"},
        "ClassCode=18210102010011000110\nOKATCode=45382000\nBase=ТП\nPeriod=КВ.04.2025\nNum=0\nDocDate=0\n"
-       "PayKind=\nState=02\nCode=1234567890123456789012345\n"},
+       "PayKind=\nState=02\nPayCode=1234567890123456789012345\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(::testing::PrintToString(c.args));

@@ -265,7 +265,7 @@ TEST_F(TaxWizardTest, TodaySingleTaxPaymentIsTheFirstChoice) {
       {"DocDate", "0"},
       {"PayKind", ""},
       {"State", "01"},
-      {"Code", "0"},
+      {"PayCode", "0"},
       {"PayeeName", "Казначейство России (ФНС России)"},
       {"PayeeINN", "7727406020"},
       {"PayeeKPP", "770801001"},
@@ -320,7 +320,7 @@ TEST_F(TaxWizardTest, TodayOtherBudgetPayment) {
   EXPECT_EQ(Result("DocDate"), "15.03.2026");
   EXPECT_EQ(Result("PayKind"), "");
   EXPECT_EQ(Result("State"), "02");
-  EXPECT_EQ(Result("Code"), "18210102010011000110");
+  EXPECT_EQ(Result("PayCode"), "18210102010011000110");
   EXPECT_FALSE(params_.Has("PayeeINN"));
 }
 
