@@ -51,6 +51,8 @@ const CompiledExpression& Self(const Expression* e) { return *static_cast<const 
 
 }  // namespace
 
+std::optional<ExprValue> IExprSchema::Parameter(std::string_view) const { return std::nullopt; }
+
 std::unique_ptr<Expression> Expression::Compile(std::string_view source_utf8, const IExprSchema& schema) {
   try {
     return std::make_unique<CompiledExpression>(std::string(source_utf8), expr::Parse(source_utf8, schema));

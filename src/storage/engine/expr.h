@@ -15,7 +15,10 @@
 //   term    := unary { ("*" | "/") unary }
 //   unary   := ("-" | "+") unary | primary
 //   primary := number | 'text' | "text" | .T. | .F. | .Y. | .N. | "(" or ")"
-//            | name "(" [args] ")" | [alias "->"] field
+//            | name "(" [args] ")" | [alias "->"] field | ":" param
+// A parameter (a colon and a name, written outside quotes) is a constant
+// whose typed value the schema gives at compile time: it is never text
+// pasted into the source, so a value cannot change what the expression does.
 // A function name may be cut to its first four letters or more when that
 // names one function only (SUBS, DESC, ALLT).
 //
@@ -102,6 +105,16 @@ struct FieldRef {
   int decimals = 0;
 };
 
+// A value during evaluation. Dates are day serials (days since 30.12.1899;
+// see base/date.h); a blank date is null.
+struct ExprValue {
+  ExprType type = ExprType::Logical;
+  std::string text;         // Character: CP1251 bytes
+  double number = 0;        // Numeric
+  std::optional<int> date;  // Date
+  bool logical = false;     // Logical
+};
+
 // Resolves the names an expression uses.
 class IExprSchema {
  public:
@@ -109,6 +122,10 @@ class IExprSchema {
   // alias is empty for a bare field name. Names arrive as written; compare
   // them without case. Nothing when unknown.
   virtual std::optional<FieldRef> Resolve(std::string_view alias, std::string_view field) const = 0;
+  // The value of the parameter `:name` (name as written, without the
+  // colon). Nothing when the schema knows no such parameter or it has no
+  // value: the compile then fails naming it.
+  virtual std::optional<ExprValue> Parameter(std::string_view name) const;
 };
 
 // The records an expression is evaluated against.
@@ -120,15 +137,6 @@ class IExprRecord {
   virtual uint32_t RecNo(int source) const = 0;
 };
 
-// A value during evaluation. Dates are day serials (days since 30.12.1899;
-// see base/date.h); a blank date is null.
-struct ExprValue {
-  ExprType type = ExprType::Logical;
-  std::string text;         // Character: CP1251 bytes
-  double number = 0;        // Numeric
-  std::optional<int> date;  // Date
-  bool logical = false;     // Logical
-};
 
 // Compile errors carry the source text and the position (in characters
 // from 1; 0 when the error has no position).

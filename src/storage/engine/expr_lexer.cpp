@@ -73,6 +73,12 @@ class Lexer {
     if (c == '.') return ReadDotWord(t);
     if (c == '\'' || c == '"') return ReadText(t);
     if (IsLetter(c)) return ReadName(t);
+    if (c == ':' && IsLetter(Peek(1))) {
+      ++at_;
+      ReadName(t);
+      t.kind = Tok::Param;
+      return;
+    }
     for (const Symbol& s : kSymbols)
       if (src_.substr(at_, s.text.size()) == s.text) {
         t.kind = s.kind;
@@ -164,6 +170,7 @@ std::string Describe(const Token& token) {
     case Tok::Number: return "число";
     case Tok::Text: return "строка";
     case Tok::Name: return "«" + token.text + "»";
+    case Tok::Param: return "«:" + token.text + "»";
     case Tok::True: return "«.T.»";
     case Tok::False: return "«.F.»";
     case Tok::And: return "«.AND.»";

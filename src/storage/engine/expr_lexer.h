@@ -14,6 +14,7 @@ enum class Tok {
   True,    // .T. .Y.
   False,   // .F. .N.
   Name,    // identifier as written in `text`
+  Param,   // ":name": the name as written in `text`
   LParen,
   RParen,
   Comma,

@@ -142,9 +142,26 @@ class Parser {
         return n;
       }
       case Tok::Name: return Named(t);
+      case Tok::Param: return Parameter(t);
       default: break;
     }
     Fail(t.pos, "ожидается значение, а найдено " + Describe(t));
+  }
+
+  // A parameter's value as a constant of its type.
+  NodePtr Parameter(const Token& t) {
+    const std::optional<ExprValue> v = schema_.Parameter(t.text);
+    if (!v) Fail(t.pos, "не задано значение параметра «:" + t.text + "»");
+    switch (v->type) {
+      case ExprType::Character: {
+        if (v->text.size() > size_t(kMaxText)) Fail(t.pos, "значение параметра «:" + t.text + "» слишком длинное");
+        return Literal::Text(v->text, static_cast<int>(v->text.size()), t.pos);
+      }
+      case ExprType::Numeric: return Literal::Number(v->number, t.pos);
+      case ExprType::Date: return Literal::Date(v->date ? *v->date : kNullDate, t.pos);
+      case ExprType::Logical: return Literal::Logical(v->logical, t.pos);
+    }
+    Fail(t.pos, "параметр «:" + t.text + "» неизвестного типа");
   }
 
   // A call, ALIAS->FIELD or FIELD.
