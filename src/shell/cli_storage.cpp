@@ -7,6 +7,7 @@
 #include "base/numtext.h"
 #include "base/rucase.h"
 #include "shell/appstate.h"
+#include "shell/cli_query.h"
 #include "shell/database.h"
 #include "storage/folderops.h"
 #include "storage/identifiers.h"
@@ -166,6 +167,7 @@ void RegisterStorageCommands(CliRegistry& registry) {
                      OpenWithSwitch<&CommandLine::restructure>});
   registry.Register({"dump", "dump ТАБЛИЦА [--tag ТЕГ]",
                      "записи таблицы через табуляцию (\\t, \\n, \\r, \\\\ внутри значений)", Dump});
+  RegisterQueryCommands(registry);
 }
 
 }  // namespace ks

@@ -11,6 +11,7 @@
 #include "base/keytext.h"
 #include "base/numtext.h"
 #include "base/rucase.h"
+#include "base/textlines.h"
 #include "storage/sqlparser.h"
 
 namespace ks {
@@ -59,7 +60,7 @@ void ForEachParameter(const std::string& text, const std::function<void(std::str
   }
 }
 
-std::string JoinLines(const std::vector<std::string>& lines) {
+std::string QueryText(const std::vector<std::string>& lines) {
   std::string text;
   for (size_t i = 0; i < lines.size(); ++i) text += (i ? "\n" : "") + lines[i];
   return text;
@@ -408,7 +409,7 @@ void TCBRelate::SetDataBase(TCBDataBase* database) {
 
 void TCBRelate::SetSQL(std::vector<std::string> lines) {
   lines_ = std::move(lines);
-  params_.Rebuild(JoinLines(lines_));
+  params_.Rebuild(QueryText(lines_));
 }
 
 void TCBRelate::SetText(const std::string& text) { SetSQL(SplitLines(text)); }
@@ -443,7 +444,7 @@ void TCBRelate::Open() {
   if (active_) return;
   Close();
   try {
-    const std::string text = JoinLines(lines_);
+    const std::string text = QueryText(lines_);
     if (CharCount(text) > limits.text_chars)
       throw EDatabaseError("Текст запроса длиннее " + std::to_string(limits.text_chars) + " знаков");
     if (!database_) throw EDatabaseError("Missing DatabaseName property");

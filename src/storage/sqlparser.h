@@ -48,7 +48,4 @@ class TSQLParser {
   static TSQLTag ReadTag(std::string_view inside);
 };
 
-// The lines of a text (LF or CR LF).
-std::vector<std::string> SplitLines(std::string_view text);
-
 }  // namespace ks

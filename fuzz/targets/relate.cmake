@@ -1,0 +1,1 @@
+ks_fuzz_target(relate DEPS ks_storage)
