@@ -174,6 +174,7 @@ class Preparer : public IEvalContext {
     line_no_ = 0;
     repeat_header_ = -1;
     frozen_.clear();
+    columns_.Reset();
     for (Accumulator& a : acc_) a.Reset();
     StartPage();
     for (size_t s = 0; s < tpl_.sections.size(); ++s) RunSection(static_cast<int>(s));
@@ -213,12 +214,32 @@ class Preparer : public IEvalContext {
   void PrintBand(int index, bool may_break = true) {
     const Band& band = tpl_.bands[index];
     BandLayout layout = LayoutBand(band);
+    if (band.beside && PlaceBeside(band, layout)) return;
     if (may_break && y_ + layout.height > BottomLimit() + kEpsilon && y_ > content_top_ + kEpsilon) {
       FinishPage();
       StartPage();
       if (band.uses_page_number) layout = LayoutBand(band);
     }
+    if (band.beside)  // its column does not go on here: in the flow, at the column's offset
+      for (PageItem& item : layout.items) ShiftRight(item, band.beside->x);
+    columns_.NoteBand(band.name, page_no_, y_);
     Place(layout);
+  }
+
+  // A band in its column beside the anchor band; false when the column
+  // cannot take it on this page.
+  bool PlaceBeside(const Band& band, BandLayout& layout) {
+    const BesideSpec& spec = *band.beside;
+    const std::optional<double> top = columns_.NextTop(spec, page_no_);
+    if (!top || *top + layout.height > BottomLimit() + kEpsilon) return false;
+    for (PageItem& item : layout.items) ShiftRight(item, spec.x);
+    const double flow = y_;
+    y_ = *top;
+    columns_.NoteBand(band.name, page_no_, y_);
+    Place(layout);
+    columns_.Advance(spec, page_no_, y_);
+    y_ = std::max(flow, y_);
+    return true;
   }
 
   void Place(BandLayout& layout) {
@@ -452,6 +473,7 @@ class Preparer : public IEvalContext {
   std::vector<Page> pages_;
   double footer_reserve_ = 0;
   double y_ = 0, content_top_ = 0;
+  SideColumns columns_;
   int64_t page_no_ = 0, total_pages_ = 0, line_no_ = 0;
   int repeat_header_ = -1;
   std::unordered_map<const IReportDataset*, Snapshot> frozen_;

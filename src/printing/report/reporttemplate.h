@@ -26,6 +26,7 @@
 #include "printing/report/expression.h"
 #include "printing/report/memotext.h"
 #include "printing/report/pagemodel.h"
+#include "printing/report/sidecolumns.h"
 
 namespace ks::report {
 
@@ -122,6 +123,7 @@ struct Band {
   bool new_page = false;          // Header: its section starts on a new page
   bool first_page = true;         // PageHeader: printed on page 1 too
   bool uses_page_number = false;  // an object reads PAGE#
+  std::optional<BesideSpec> beside;  // a data section's band in a column beside an earlier band
 };
 
 struct DataSection {

@@ -218,13 +218,17 @@ class TemplateReader {
     band_name_ = band.name;
     switch (band.type) {
       case BandType::MasterData:
-        CheckAttributes(node, {"type", "name", "height", "dataset"});
+        CheckAttributes(node, {"type", "name", "height", "dataset", "beside", "x", "y"});
         band.dataset = node.attribute("dataset").value();
         if (band.dataset.empty()) Fail("у полосы данных нет атрибута dataset");
         break;
-      case BandType::GroupHeader: CheckAttributes(node, {"type", "name", "height", "condition"}); break;
+      case BandType::GroupHeader:
+        CheckAttributes(node, {"type", "name", "height", "condition", "beside", "x", "y"});
+        break;
+      case BandType::GroupFooter:
+      case BandType::Footer: CheckAttributes(node, {"type", "name", "height", "beside", "x", "y"}); break;
       case BandType::Header:
-        CheckAttributes(node, {"type", "name", "height", "repeat", "newpage"});
+        CheckAttributes(node, {"type", "name", "height", "repeat", "newpage", "beside", "x", "y"});
         band.repeat = Bool(node, "repeat", false);
         band.new_page = Bool(node, "newpage", false);
         break;
@@ -235,6 +239,7 @@ class TemplateReader {
       default: CheckAttributes(node, {"type", "name", "height"});
     }
     band.height = Length(node, "height");
+    band.beside = ReadBeside(node);
     const int index = static_cast<int>(tpl_.bands.size());
     PlaceInSection(band.type, index);
     band_type_ = band.type;
@@ -252,6 +257,19 @@ class TemplateReader {
     band.uses_page_number = page_number_used_;
     tpl_.bands.push_back(std::move(band));
     band_name_.clear();
+  }
+
+  // A band in a column beside an earlier band (printing/report/sidecolumns.h).
+  std::optional<BesideSpec> ReadBeside(const pugi::xml_node& node) {
+    const std::string anchor = node.attribute("beside").value();
+    if (anchor.empty()) {
+      if (node.attribute("x") || node.attribute("y")) Fail("атрибуты x и y полосы задаются вместе с beside");
+      return std::nullopt;
+    }
+    const bool earlier = std::any_of(tpl_.bands.begin(), tpl_.bands.end(),
+                                     [&](const Band& b) { return b.name == anchor; });
+    if (!earlier) Fail("beside: выше нет полосы \"" + anchor + "\"");
+    return BesideSpec{anchor, Length(node, "x"), Length(node, "y")};
   }
 
   void PlaceInSection(BandType type, int index) {
