@@ -1,8 +1,10 @@
 // The advance report's view: the item dialog's arithmetic through its
 // widgets, the grid following the item list, "Удалить все" after its
-// question, and the currency edits and columns hidden without currencies.
+// question, the currency edits and columns hidden without currencies, and
+// the grid's column order and widths kept in the settings.
 // KS_SHOTS_DIR set: the view is saved there as a picture.
 #include <QDoubleSpinBox>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QTableWidget>
@@ -49,6 +51,16 @@ class AdvPayViewTest : public QObject {
       SetDataModules(nullptr);
     }
     TfmeAdvPay& Report() { return static_cast<TfmeAdvPay&>(*frame); }
+    // The frame and its view made again, as when the program starts anew.
+    // `meanwhile` runs between the two (the old view has written its settings).
+    void Reopen(const std::function<void()>& meanwhile = {}) {
+      view.reset();
+      if (meanwhile) meanwhile();
+      frame = frames.Create(kAdvPayType, {data.modules(), Settings(), ui, kinds, dialog, nullptr});
+      frame->NewDocument();
+      view = std::make_unique<TfmeDocView>(*frame, data.modules(), views.Find(kAdvPayType)->create(nullptr));
+      QCoreApplication::processEvents();
+    }
     template <class W>
     W* Widget(QWidget* root, const char* name) {
       auto* w = root->findChild<W*>(name);
@@ -131,6 +143,37 @@ class AdvPayViewTest : public QObject {
     QCOMPARE(grid->rowCount(), 0);
     QCOMPARE(QString::fromStdString(s.ui.shown.back().text), QString("Удалить все записи из документа ?"));
     QVERIFY(s.Report().Modified());
+  }
+
+  void theGridsColumnOrderAndWidthsAreKeptInTheKindsSection() {
+    Shown s;
+    const std::string section = "ADVPAY.2.grdAdvPay";
+    // A layout stored before: the name first and wide, the date third.
+    s.Reopen([&] {
+      Settings().WriteString(section, "FDESC", "0;250");
+      Settings().WriteString(section, "FDATE", "2;61");
+      Settings().WriteString(section, "NOSUCH", "1;99");
+    });
+    QHeaderView* header = s.Widget<QTableWidget>(s.view.get(), "grdAdvPay")->horizontalHeader();
+    const int kDate = 0, kName = 2, kClaimed = 3;
+    QCOMPARE(header->visualIndex(kName), 0);
+    QCOMPARE(header->sectionSize(kName), 250);
+    QCOMPARE(header->visualIndex(kDate), 2);
+    QCOMPARE(header->sectionSize(kDate), 61);
+
+    // Changed by the user, written when the sheet goes, read when it comes back.
+    header->resizeSection(kClaimed, 133);
+    header->moveSection(header->visualIndex(kClaimed), 1);
+    const int name_at = header->visualIndex(kName), date_at = header->visualIndex(kDate);
+    s.Reopen();
+    header = s.Widget<QTableWidget>(s.view.get(), "grdAdvPay")->horizontalHeader();
+    QCOMPARE(Settings().ReadString(section, "FSUMV_N"), std::string("1;133"));
+    QCOMPARE(header->visualIndex(kClaimed), 1);
+    QCOMPARE(header->sectionSize(kClaimed), 133);
+    QCOMPARE(header->visualIndex(kName), name_at);
+    QCOMPARE(header->visualIndex(kDate), date_at);
+    QCOMPARE(header->sectionSize(kName), 250);
+    QVERIFY(header->isSectionHidden(4));  // a currency column still follows the dictionary
   }
 };
 

@@ -1,7 +1,9 @@
 #include "forms/kinds/advpay/advpaybody.h"
 
 #include <QEvent>
+#include <QHeaderView>
 #include <QMenu>
+#include <algorithm>
 
 #include "base/date.h"
 #include "base/errors.h"
@@ -14,6 +16,7 @@
 #include "forms/widgets/guarded.h"
 #include "forms/widgets/qtconv.h"
 #include "payments/advpay.h"
+#include "shell/gridlayout.h"
 #include "ui_fmeadvpay.h"
 
 namespace ks {
@@ -23,27 +26,33 @@ constexpr const char* kDeleteAll = "Удалить все записи из до
 
 QString Money(double x) { return Q(FormatFloat("#,##0.00", x)); }
 
-// The grid's columns: title and the text of an item.
+// The grid's columns: title, the item's field (the key of its saved
+// layout) and the text of an item.
 struct GridColumn {
   const char* title;
+  const char* field;
   QString (*text)(const AdvPayItem&);
   bool currency;
   std::optional<AdvPayAmount> amount = std::nullopt;  // an amount edited in the grid
 };
 const GridColumn kColumns[] = {
-    {"Дата", [](const AdvPayItem& i) { return i.date ? Q(DateToDMY(*i.date)) : QString(); }, false},
-    {"Номер", [](const AdvPayItem& i) { return Q(i.number); }, false},
-    {"Наименование", [](const AdvPayItem& i) { return Q(i.name); }, false},
-    {"к отчету руб.", [](const AdvPayItem& i) { return Money(i.claimed_roubles); }, false,
+    {"Дата", "FDATE", [](const AdvPayItem& i) { return i.date ? Q(DateToDMY(*i.date)) : QString(); }, false},
+    {"Номер", "FSTRNUM", [](const AdvPayItem& i) { return Q(i.number); }, false},
+    {"Наименование", "FDESC", [](const AdvPayItem& i) { return Q(i.name); }, false},
+    {"к отчету руб.", "FSUMV_N", [](const AdvPayItem& i) { return Money(i.claimed_roubles); }, false,
      AdvPayAmount::ClaimedRoubles},
-    {"к отчету у.е.", [](const AdvPayItem& i) { return Money(i.claimed_currency); }, true,
+    {"к отчету у.е.", "FSUMV_C", [](const AdvPayItem& i) { return Money(i.claimed_currency); }, true,
      AdvPayAmount::ClaimedCurrency},
-    {"к учету руб.", [](const AdvPayItem& i) { return Money(i.accepted_roubles); }, false,
+    {"к учету руб.", "FSUMR_N", [](const AdvPayItem& i) { return Money(i.accepted_roubles); }, false,
      AdvPayAmount::AcceptedRoubles},
-    {"к учету у.е.", [](const AdvPayItem& i) { return Money(i.accepted_currency); }, true,
+    {"к учету у.е.", "FSUMR_C", [](const AdvPayItem& i) { return Money(i.accepted_currency); }, true,
      AdvPayAmount::AcceptedCurrency},
-    {"Субсчет", [](const AdvPayItem& i) { return Q(i.debit); }, false},
+    {"Субсчет", "FDINV", [](const AdvPayItem& i) { return Q(i.debit); }, false},
 };
+
+// The section of the grid's saved layout: the kind's settings key and ".2".
+std::string LayoutForm(const TfmeAdvPay& frame) { return frame.Kind().settings_key + ".2"; }
+constexpr const char* kGridName = "grdAdvPay";
 
 }  // namespace
 
@@ -75,6 +84,7 @@ void TAdvPayBody::AmountTyped(QTableWidgetItem* cell) {
 
 TAdvPayBody::~TAdvPayBody() {
   if (!frame_) return;
+  WriteLayout();
   frame_->OnItemsChanged = nullptr;
   frame_->OnPersonEnabled = nullptr;
 }
@@ -97,8 +107,31 @@ void TAdvPayBody::Attach(TfmeAdvPay& frame) {
     ShowCurrencyControls();
   };
   ShowItems();
+  ReadLayout();
   ShowPerson(frame.PersonEnabled());
   ShowCurrencyControls();
+}
+
+void TAdvPayBody::ReadLayout() {
+  QHeaderView* header = ui_->grdAdvPay->horizontalHeader();
+  for (const ColumnLayout& c : ReadGridLayout(frame_->Context().settings, LayoutForm(*frame_), kGridName)) {
+    const auto column = std::find_if(std::begin(kColumns), std::end(kColumns),
+                                     [&](const GridColumn& g) { return c.field == g.field; });
+    if (column == std::end(kColumns)) continue;
+    const int logical = static_cast<int>(column - std::begin(kColumns));
+    if (c.index >= 0 && c.index < header->count()) header->moveSection(header->visualIndex(logical), c.index);
+    // Whether a currency column shows is the currency dictionary's matter.
+    if (c.width > 0) header->resizeSection(logical, c.width);
+  }
+}
+
+void TAdvPayBody::WriteLayout() const {
+  const QHeaderView* header = ui_->grdAdvPay->horizontalHeader();
+  std::vector<ColumnLayout> layout;
+  for (int logical = 0; logical < header->count(); ++logical)
+    layout.push_back({kColumns[logical].field, header->visualIndex(logical),
+                      header->isSectionHidden(logical) ? -1 : header->sectionSize(logical)});
+  WriteGridLayout(frame_->Context().settings, LayoutForm(*frame_), kGridName, layout);
 }
 
 void TAdvPayBody::ShowItems() {

@@ -2,7 +2,9 @@
 // ControlField, and, once the widget sits in its frame view, the item grid
 // grdAdvPay with its popup ("Вставить", "Изменить", "Удалить",
 // "Удалить все"), the person drop-down of the own firm and the currency
-// edits shown only while the currency dictionary has currencies.
+// edits shown only while the currency dictionary has currencies. The grid's
+// column order and widths are read from the section "<kind's key>.2.grdAdvPay"
+// when the widget joins its frame and written there when it goes.
 #pragma once
 
 #include <QWidget>
@@ -37,6 +39,8 @@ class TAdvPayBody : public QWidget {
  private:
   void Attach(TfmeAdvPay& frame);
   void ShowItems();
+  void ReadLayout();
+  void WriteLayout() const;
   void ShowPerson(bool enabled);
   void ShowCurrencyControls();
   void ShowMenu(const QPoint& pos);
