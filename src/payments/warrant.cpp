@@ -9,6 +9,16 @@
 #include "storage/datamodules.h"
 
 namespace ks {
+namespace {
+
+constexpr const char* kCurrId = "CURRID";
+
+}  // namespace
+
+TfmeWarrant::TfmeWarrant(const FrameContext& context, int type, VatSignMode sign_mode)
+    : TfmeCostDoc(context, type, sign_mode) {
+  AddValue(ControlKind::Lookup, kCurrId, "CURREXCH");
+}
 
 std::vector<std::pair<int64_t, std::string>> TfmeWarrant::PartnerPeople() const {
   std::vector<std::pair<int64_t, std::string>> people;
@@ -22,13 +32,40 @@ std::vector<std::pair<int64_t, std::string>> TfmeWarrant::PartnerPeople() const 
   return people;
 }
 
+void TfmeWarrant::NewDocument() {
+  TfmeCostDoc::NewDocument();
+  ShowCurrency();
+}
+
 void TfmeWarrant::LoadDocument() {
   TfmeCostDoc::LoadDocument();
+  ShowCurrency();
   if (OnPersonEnabled) OnPersonEnabled(PersonEnabled());
+}
+
+void TfmeWarrant::RefreshView() {
+  TfmeCostDoc::RefreshView();
+  ShowCurrency();
+}
+
+void TfmeWarrant::ShowCurrency() {
+  const int curr = Cost().CurrID();
+  BeginUpdate();
+  SetValue(kCurrId, curr > 0 ? Value(int64_t{curr}) : Value());
+  EndUpdate();
 }
 
 void TfmeWarrant::ValueEdited(std::string_view name) {
   TfmeCostDoc::ValueEdited(name);
+  if (SameText(name, kCurrId)) {
+    try {
+      ChooseCurrency(static_cast<int>(KeyTaken(GetValue(kCurrId)).value_or(0)));
+    } catch (...) {
+      ShowCurrency();  // the drop-down goes back to the currency the amount still has
+      throw;
+    }
+    return;
+  }
   if (!SameText(name, "PARTNER")) return;
   BeginUpdate();
   SetValue("PEOPLEID", Value());

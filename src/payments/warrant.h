@@ -1,4 +1,7 @@
-// What the two cash orders share over the one-line base: the person
+// What the two cash orders share over the one-line base: the currency
+// drop-down beside the amount (CURRID, a currency of the dictionary or
+// none for roubles "р."; choosing one keeps the document in that currency,
+// and the drop-down always shows the amount's currency), the person
 // drop-down "Через кого :" (PEOPLEID, a person of the partner: enabled only
 // with a partner, emptied when the partner changes, a person of another
 // firm refused at save) and the person's report variables
@@ -15,7 +18,9 @@ namespace ks {
 
 class TfmeWarrant : public TfmeCostDoc {
  public:
-  using TfmeCostDoc::TfmeCostDoc;
+  TfmeWarrant(const FrameContext& context, int type, VatSignMode sign_mode);
+
+  void NewDocument() override;
 
   // The person drop-down is enabled exactly when a partner is set.
   bool PersonEnabled() const { return Partner() > 0; }
@@ -27,9 +32,14 @@ class TfmeWarrant : public TfmeCostDoc {
 
  protected:
   void LoadDocument() override;
+  void RefreshView() override;
   void ValueEdited(std::string_view name) override;
   void CheckValues() const override;
   void AddReportVariables(report::ReportVariables& vars) override;
+
+ private:
+  // The currency drop-down shows the amount's currency ("р." for none).
+  void ShowCurrency();
 };
 
 }  // namespace ks

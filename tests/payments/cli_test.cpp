@@ -123,6 +123,24 @@ TEST_F(PaymentsCli, SetRunsTheFramesRulesAsTyping) {
   EXPECT_TRUE(HasLine(shown, "SOLID=T")) << shown;
 }
 
+TEST_F(PaymentsCli, ACashOrdersCurrencyIsChosenLikeItsDropDown) {
+  const std::string firm = Ok({"firm", "add", "SHRTNAME=Мы", "FSELF=T"});
+  const std::string usd = Ok({"row", "add", "CURREXCH", "FNAME=USD", "RATE=90"});
+  for (const char* kind : {"INWARRANT", "OUTWARRANT"}) {
+    SCOPED_TRACE(kind);
+    const std::string uid =
+        Ok({"doc", "new", kind, "--set", "FIRM=" + firm, "--set", "PRICE=100", "--set", "CURRID=" + usd});
+    std::string shown = Show(uid);
+    EXPECT_TRUE(HasLine(shown, "BYCURR=T")) << shown;
+    EXPECT_TRUE(HasLine(shown, "CURRID=" + usd)) << shown;
+    // The empty value is the drop-down's "р.".
+    Ok({"doc", "set", uid, "--set", "CURRID=", "--answer", "existing"});
+    shown = Show(uid);
+    EXPECT_TRUE(HasLine(shown, "BYCURR=F")) << shown;
+    EXPECT_TRUE(HasLine(shown, "CURRID=0")) << shown;
+  }
+}
+
 TEST_F(PaymentsCli, AnAdvanceReportTakesItsItemsFromAFile) {
   const std::string firm = Ok({"firm", "add", "SHRTNAME=Мы", "FSELF=T"});
   const std::filesystem::path items = home_.path() / "items.tsv";
@@ -174,6 +192,7 @@ TEST_F(PaymentsCli, BadInputIsRefusedAndLeavesTheTablesAsTheyWere) {
       {{"doc", "new", "INWARRANT", "--fill-from", invoice, "--split", "много"}, 2, "--split"},
       {{"doc", "new", "INWARRANT", "--set", "PRICE=сто"}, 1, "PRICE"},
       {{"doc", "new", "INWARRANT", "--set", "NOSUCH=1"}, 1, "NOSUCH"},
+      {{"doc", "new", "OUTWARRANT", "--set", "CURRID=777"}, 1, "CURREXCH"},
       {{"doc", "new", "INWARRANT", "--set", "PARTNER=" + partner, "--set", "PEOPLEID=" + stranger},
        1,
        "Представитель не относится"},
