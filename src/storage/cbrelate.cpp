@@ -1,8 +1,10 @@
 #include "storage/cbrelate.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <functional>
 
 #include "base/codepage.h"
@@ -76,26 +78,28 @@ std::string UpperValue(const TSQLTag& tag, std::string_view name) { return RuUpp
   throw EDatabaseError("Ошибка создания запроса (" + table + ")");
 }
 
+// A number with six decimals, correctly rounded (as "%.6f" writes it).
+std::string SixDecimals(double v) {
+  char buf[400];
+  const auto r = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::fixed, 6);
+  return r.ec == std::errc() ? std::string(buf, r.ptr) : std::string("0.000000");
+}
+
 // A number as a float field of 19 characters with 6 decimals; nothing when
 // it does not fit.
 std::optional<std::string> NumberText(double v) {
-  char buf[400];
-  const int n = std::snprintf(buf, sizeof buf, "%19.6f", v);
-  if (n < 0 || size_t(n) > kNumberWidth) return std::nullopt;
-  return std::string(buf, size_t(n));
+  std::string text = SixDecimals(v);
+  if (text.size() > kNumberWidth) return std::nullopt;
+  return std::string(kNumberWidth - text.size(), ' ') + text;
 }
 
 // The exact millionths of a number written with six decimals.
 int64_t Millionths(double v) {
-  char buf[400];
-  std::snprintf(buf, sizeof buf, "%.6f", v);
-  const bool negative = buf[0] == '-';
-  int64_t whole = 0, frac = 0;
-  const char* p = buf + (negative ? 1 : 0);
-  for (; IsDigit(*p); ++p) whole = whole * 10 + (*p - '0');
-  if (*p == '.')
-    for (++p; IsDigit(*p); ++p) frac = frac * 10 + (*p - '0');
-  const int64_t m = whole * kMillion + frac;
+  const std::string text = SixDecimals(v);
+  const bool negative = text[0] == '-';
+  int64_t m = 0;
+  for (size_t i = negative ? 1 : 0; i < text.size(); ++i)
+    if (IsDigit(text[i])) m = m * 10 + (text[i] - '0');
   return negative ? -m : m;
 }
 
@@ -164,6 +168,20 @@ std::string RawText(const engine::ExprValue& v, const std::string& column) {
     }
   }
   return {};
+}
+
+// Parts of a row's payload: a length and the bytes.
+void PutPart(std::string& payload, std::string_view part) {
+  const uint32_t size = static_cast<uint32_t>(part.size());
+  payload.append(reinterpret_cast<const char*>(&size), sizeof size);
+  payload.append(part);
+}
+std::string_view TakePart(std::string_view& payload) {
+  uint32_t size = 0;
+  std::memcpy(&size, payload.data(), sizeof size);
+  const std::string_view part = payload.substr(sizeof size, size);
+  payload.remove_prefix(sizeof size + size);
+  return part;
 }
 
 // The limit on millionths that still fit 19 characters.
@@ -540,23 +558,12 @@ void TCBRelate::Execute() {
                            " знаков");
     for (size_t r = from; r < to; ++r) totals_[r * sums + s] = total;
   };
-  relation_->Run([&](const engine::RelationRecord& rec) {
-    bool opens = count == 0;
-    if (group) {
-      std::string text = RawText(group->Evaluate(rec), "GROUPBY");
-      if (!opens && text != last_group) opens = true;
-      last_group = std::move(text);
-    } else {
-      opens = true;
-    }
-    if (opens) {
-      rows_.insert(rows_.end(), rec.recnos().begin(), rec.recnos().end());
-      totals_.resize(totals_.size() + sums, 0);
-      ++count;
-    }
-    const size_t current = count - 1;
-    for (size_t s = 0; s < sums; ++s) {
-      const SumDef& def = sums_[s];
+  // What a row needs of its records: the group text, then each sum's
+  // value (in millionths) and group text.
+  const auto capture = [&](const engine::RelationRecord& rec, std::string& payload) {
+    payload.clear();
+    if (group) PutPart(payload, RawText(group->Evaluate(rec), "GROUPBY"));
+    for (const SumDef& def : sums_) {
       const engine::ExprValue v = column_exprs_[size_t(def.calc)]->Evaluate(rec);
       const double number =
           v.type == engine::ExprType::Numeric ? v.number : LenientNumber(Cp1251ToUtf8(v.text));
@@ -568,11 +575,33 @@ void TCBRelate::Execute() {
         throw EDatabaseError("Итог «" + def.name + "» не помещается в " + std::to_string(kNumberWidth) +
                              " знаков");
       const int64_t value = Millionths(number);
-      std::string g;
-      if (def.group >= 0) g = ColumnRaw(def.group, rec);
+      payload.append(reinterpret_cast<const char*>(&value), sizeof value);
+      PutPart(payload, def.group >= 0 ? ColumnRaw(def.group, rec) : std::string());
+    }
+  };
+  const auto row = [&](const uint32_t* recnos, std::string_view payload) {
+    bool opens = count == 0;
+    if (group) {
+      const std::string_view text = TakePart(payload);
+      if (!opens && text != last_group) opens = true;
+      last_group.assign(text);
+    } else {
+      opens = true;
+    }
+    if (opens) {
+      rows_.insert(rows_.end(), recnos, recnos + tables_.size());
+      totals_.resize(totals_.size() + sums, 0);
+      ++count;
+    }
+    const size_t current = count - 1;
+    for (size_t s = 0; s < sums; ++s) {
+      int64_t value = 0;
+      std::memcpy(&value, payload.data(), sizeof value);
+      payload.remove_prefix(sizeof value);
+      const std::string_view g = TakePart(payload);
       Running& run = running[s];
       if (count == 1 && opens) {
-        run = {value, std::move(g), 0};
+        run = {value, std::string(g), 0};
       } else if (g != run.group) {
         // Every row carries the total of the group that opened it.
         if (opens) {
@@ -583,14 +612,15 @@ void TCBRelate::Execute() {
           run.first = current + 1;
         }
         run.total = value;
-        run.group = std::move(g);
+        run.group.assign(g);
       } else if (__builtin_add_overflow(run.total, value, &run.total) || run.total > kMaxTotal ||
                  run.total < kMinTotal) {
-        throw EDatabaseError("Итог «" + def.name + "» не помещается в " + std::to_string(kNumberWidth) +
+        throw EDatabaseError("Итог «" + sums_[s].name + "» не помещается в " + std::to_string(kNumberWidth) +
                              " знаков");
       }
     }
-  });
+  };
+  relation_->Run(capture, row);
   for (size_t s = 0; s < sums; ++s) write(s, running[s].first, count);
 }
 

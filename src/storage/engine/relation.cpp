@@ -58,25 +58,68 @@ std::string Blank(const Table& table) { return std::string(table.record_width(),
 
 }  // namespace
 
+// Records of one table read a block at a time (the master is read in
+// order, joined rows mostly lie together), up to the count the table had
+// when the run began.
+class BlockReader {
+ public:
+  static constexpr uint32_t kBlock = 64;
+
+  explicit BlockReader(Table& table) : table_(table), count_(table.RecordCount()) {}
+
+  uint32_t count() const { return count_; }
+
+  // The record's image; empty past the count.
+  std::string_view Record(uint32_t recno) {
+    if (recno == 0 || recno > count_) return {};
+    const uint32_t block = (recno - 1) / kBlock;
+    Slot& slot = slots_[block % 2];
+    if (!slot.valid || slot.block != block) {
+      const uint32_t first = block * kBlock + 1;
+      table_.dbf().ReadRecords(first, std::min(kBlock, count_ - first + 1), slot.bytes);
+      slot.block = block;
+      slot.valid = true;
+    }
+    const size_t width = table_.record_width();
+    return std::string_view(slot.bytes).substr(size_t((recno - 1) % kBlock) * width, width);
+  }
+
+ private:
+  struct Slot {
+    uint32_t block = 0;
+    bool valid = false;
+    std::string bytes;
+  };
+  Table& table_;
+  uint32_t count_;
+  Slot slots_[2];
+};
+
 // One run: the master's records, the joined tables' matches level by
 // level, the rows kept and (with a sort) their order.
 class Relation::Walk {
  public:
-  Walk(const Relation& relation, const std::function<void(const RelationRecord&)>& row)
-      : r_(relation), row_(row), n_(relation.tables_.size()) {
+  Walk(const Relation& relation, const Capture& capture, const Row& row)
+      : r_(relation), capture_(capture), row_(row), n_(relation.tables_.size()) {
     record_.Resize(n_);
     matches_.resize(n_);
-    for (const Joined& j : r_.tables_) blanks_.push_back(Blank(*j.table));
+    for (const Joined& j : r_.tables_) {
+      readers_.emplace_back(*j.table);
+      blanks_.push_back(Blank(*j.table));
+    }
+    seeks_.resize(n_, 0);
+  }
+
+  ~Walk() {
+    for (size_t i = 1; i < n_; ++i) r_.tables_[i].table->ReleaseIndexRead();
   }
 
   void Run() {
-    Table& master = *r_.tables_[0].table;
-    const uint32_t count = master.RecordCount();
-    for (uint32_t recno = 1; recno <= count; ++recno) {
-      master.Go(recno);
-      if (master.Eof()) break;
-      if (master.Deleted()) continue;
-      record_.Set(0, master.record(), recno);
+    BlockReader& master = readers_[0];
+    for (uint32_t recno = 1; recno <= master.count(); ++recno) {
+      const std::string_view image = master.Record(recno);
+      if (image.empty() || image[0] == '*') continue;
+      record_.Set(0, image, recno);
       Expand(1);
     }
     if (r_.sort_) EmitSorted();
@@ -107,22 +150,41 @@ class Relation::Walk {
   size_t Find(size_t i) {
     const Joined& j = r_.tables_[i];
     if (record_.RecNo(j.parent) == 0) return 0;
-    Table& t = *j.table;
     std::vector<Match>& out = matches_[i];
     const std::string key = SeekText(j.master_expr->Evaluate(record_), j.key_length, j.text_key);
     const bool first_only = !j.scan && !j.sort;
+    // Entries are read a bounded number at a time, so that a first match
+    // does not list a whole run of equal keys.
+    HoldIndex(i);
+    j.table->MatchingRecords(key, first_only ? 64 : r_.limits_.rows + 1, recnos_);
     size_t found = 0;
-    for (SeekResult s = t.Seek(key); s == kSeekFound; s = t.SeekNext(key)) {
+    for (const uint32_t recno : recnos_) {
       Count(visited_, r_.limits_.rows);
-      if (t.Deleted()) continue;
-      record_.Set(i, t.record(), t.RecNo());
+      const std::string_view image = readers_[i].Record(recno);
+      if (image.empty() || image[0] == '*') continue;
+      record_.Set(i, image, recno);
       if (j.query && !j.query->EvaluateBool(record_)) continue;
       if (out.size() <= found) out.emplace_back();
       Match& m = out[found++];
-      m.recno = t.RecNo();
-      m.image = t.record();
+      m.recno = recno;
+      m.image.assign(image);
       if (j.sort) j.sort->EvaluateKey(record_, m.key);
       if (first_only) break;
+    }
+    if (first_only && found == 0 && recnos_.size() == 64) {
+      // Every one of the first entries was dropped: look through all.
+      j.table->MatchingRecords(key, r_.limits_.rows + 1, recnos_);
+      for (size_t at = 64; at < recnos_.size() && found == 0; ++at) {
+        Count(visited_, r_.limits_.rows);
+        const std::string_view image = readers_[i].Record(recnos_[at]);
+        if (image.empty() || image[0] == '*') continue;
+        record_.Set(i, image, recnos_[at]);
+        if (j.query && !j.query->EvaluateBool(record_)) continue;
+        if (out.empty()) out.emplace_back();
+        out[0].recno = recnos_[at];
+        out[0].image.assign(image);
+        found = 1;
+      }
     }
     if (j.sort && found > 1) {
       std::stable_sort(out.begin(), out.begin() + std::ptrdiff_t(found),
@@ -131,27 +193,39 @@ class Relation::Walk {
     return j.scan ? found : std::min<size_t>(found, 1);
   }
 
+  // Seeks run under one shared index lock, given up now and then so that
+  // writers of other programs get their turn.
+  void HoldIndex(size_t i) {
+    Table& t = *r_.tables_[i].table;
+    if (seeks_[i]++ % kSeeksPerHold == 0) t.ReleaseIndexRead();
+    t.HoldIndexRead();
+  }
+  static constexpr uint64_t kSeeksPerHold = 2048;
+
   void Emit() {
     Count(visited_, r_.limits_.rows);
     if (r_.query_ && !r_.query_->EvaluateBool(record_)) return;
     if (++kept_ * n_ > r_.limits_.cells)
       throw Exception("Результат запроса слишком велик: больше " + std::to_string(r_.limits_.cells / n_) +
                       " строк. Уточните условия запроса");
-    if (!r_.sort_) return row_(record_);
     const std::vector<uint32_t>& recnos = record_.recnos();
+    if (!r_.sort_) {
+      capture_(record_, payload_);
+      return row_(recnos.data(), payload_);
+    }
     stored_.insert(stored_.end(), recnos.begin(), recnos.end());
     keys_.push_back(r_.sort_->EvaluateKey(record_));
+    payloads_.emplace_back();
+    capture_(record_, payloads_.back());
   }
 
   void EmitSorted() {
     std::vector<size_t> order(keys_.size());
     std::iota(order.begin(), order.end(), size_t{0});
     std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) { return keys_[a] < keys_[b]; });
-    std::vector<std::string> buffers;
-    for (const size_t row : order) {
-      r_.Load(&stored_[row * n_], record_, buffers);
-      row_(record_);
-    }
+    keys_.clear();
+    keys_.shrink_to_fit();
+    for (const size_t row : order) row_(&stored_[row * n_], payloads_[row]);
   }
 
   static void Count(uint64_t& counter, uint64_t limit) {
@@ -161,15 +235,21 @@ class Relation::Walk {
   }
 
   const Relation& r_;
-  const std::function<void(const RelationRecord&)>& row_;
+  const Capture& capture_;
+  const Row& row_;
   const size_t n_;
   RelationRecord record_;
+  std::vector<BlockReader> readers_;
   std::vector<std::vector<Match>> matches_;
+  std::vector<uint32_t> recnos_;
+  std::vector<uint64_t> seeks_;
   std::vector<std::string> blanks_;
   uint64_t visited_ = 0;
   uint64_t kept_ = 0;
+  std::string payload_;
   std::vector<uint32_t> stored_;  // rows kept for the sort, n_ numbers each
   std::vector<std::string> keys_;
+  std::vector<std::string> payloads_;
 };
 
 Relation::Relation(Table& master, std::string alias) {
@@ -231,7 +311,7 @@ int Relation::FindAlias(std::string_view alias) const {
   return -1;
 }
 
-void Relation::Run(const std::function<void(const RelationRecord&)>& row) { Walk(*this, row).Run(); }
+void Relation::Run(const Capture& capture, const Row& row) { Walk(*this, capture, row).Run(); }
 
 void Relation::Load(const uint32_t* recnos, RelationRecord& record, std::vector<std::string>& buffers) const {
   const size_t n = tables_.size();

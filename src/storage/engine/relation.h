@@ -100,10 +100,16 @@ class Relation {
   const std::string& alias(size_t index) const { return tables_[index].alias; }
   int parent(size_t index) const { return tables_[index].parent; }
 
-  // Runs the relation: `row` is called for each relation row in order, with
-  // its records (valid during the call only). Throws on a limit, an engine
-  // failure or whatever `row` throws.
-  void Run(const std::function<void(const RelationRecord&)>& row);
+  // Runs the relation. For each relation row kept, `capture` reads what
+  // the caller needs of its records (valid during the call only) into a
+  // payload; then `row` gets the row's record numbers (one per table, 0
+  // for no row) and its payload, in the relation's order. With a sort the
+  // payloads wait for the order, so no record is read twice. The records
+  // are those the tables held when the run began. Throws on a limit, an
+  // engine failure or whatever the callbacks throw.
+  using Capture = std::function<void(const RelationRecord& record, std::string& payload)>;
+  using Row = std::function<void(const uint32_t* recnos, std::string_view payload)>;
+  void Run(const Capture& capture, const Row& row);
 
   // Reads the given record numbers (one per table; 0, or a number past the
   // table's end, gives no row) into `record`, for expressions over a stored

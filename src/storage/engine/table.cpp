@@ -415,6 +415,7 @@ void Table::SetBof() {
 // it has its answer, as it may be repeated.
 template <class F>
 auto Table::ReadIndex(F&& read) -> decltype(read()) {
+  if (index_hold_) return read();  // the lock is held and the read begun
   File& file = dbf_->file();
   const std::function<void()> lock = [&file] {
     TakeLock(file, kLockIndex, LockMode::Shared, "Индекс таблицы");
@@ -570,6 +571,30 @@ SeekResult Table::SeekNext(std::string_view key) {
   LoadRecord(pos_.recno);
   return pos_.key.compare(0, k.size(), k) == 0 ? kSeekFound : kSeekAfter;
 }
+
+void Table::MatchingRecords(std::string_view key, size_t limit, std::vector<uint32_t>& out) {
+  out.clear();
+  if (tag_ < 0 || limit == 0) return;
+  const std::string k = SeekKey(key);
+  ReadIndex([&] {
+    out.clear();  // a read repeated under the lock starts again
+    CdxPosition pos;
+    if (tags_[tag_].tag->Seek(k, pos) != kSeekFound) return 0;
+    do {
+      if (pos.key.compare(0, k.size(), k) != 0) break;
+      out.push_back(pos.recno);
+    } while (out.size() < limit && tags_[tag_].tag->Next(pos));
+    return 0;
+  });
+}
+
+void Table::HoldIndexRead() {
+  if (!index_ || index_hold_) return;
+  index_hold_ = HoldLock(dbf_->file(), kLockIndex, LockMode::Shared, "Индекс таблицы");
+  index_->BeginRead();
+}
+
+void Table::ReleaseIndexRead() { index_hold_.Release(); }
 
 void Table::Refresh() {
   dbf_->RecordCount();

@@ -121,6 +121,16 @@ class Table {
   SeekResult Seek(std::string_view key);
   // Seeks the next entry with the same key, with the results of Seek.
   SeekResult SeekNext(std::string_view key);
+  // The record numbers of the selected tag's entries whose key starts
+  // with `key` (taken as Seek takes it), in tag order, at most `limit`;
+  // the cursor does not move. Empty in natural order.
+  void MatchingRecords(std::string_view key, size_t limit, std::vector<uint32_t>& out);
+  // Holds the shared index lock until ReleaseIndexRead, so that the index
+  // reads between need not check the file for changes one by one (a walk
+  // with many seeks). Writers of other programs wait meanwhile: hold it
+  // briefly. Nothing without an index.
+  void HoldIndexRead();
+  void ReleaseIndexRead();
   // Re-reads the current record and the record count.
   void Refresh();
 
@@ -232,6 +242,7 @@ class Table {
   std::vector<std::pair<int, std::string>> pending_memos_;
   std::vector<uint32_t> held_;
   TableBatch* batch_ = nullptr;
+  HeldLock index_hold_;  // HoldIndexRead
 };
 
 }  // namespace ks::engine
