@@ -95,6 +95,28 @@ class BlockReader {
   Slot slots_[2];
 };
 
+// Texts one after another in one buffer (no allocation per text).
+class Texts {
+ public:
+  void Add(std::string_view text) {
+    if (ends_.empty()) ends_.push_back(0);
+    bytes_ += text;
+    ends_.push_back(bytes_.size());
+  }
+  void Reserve(size_t texts, size_t bytes_each) {
+    ends_.reserve(texts + 1);
+    bytes_.reserve(texts * bytes_each);
+  }
+  size_t size() const { return ends_.empty() ? 0 : ends_.size() - 1; }
+  std::string_view operator[](size_t i) const {
+    return std::string_view(bytes_).substr(ends_[i], ends_[i + 1] - ends_[i]);
+  }
+
+ private:
+  std::string bytes_;
+  std::vector<size_t> ends_;
+};
+
 // One run: the master's records, the joined tables' matches level by
 // level, the rows kept and (with a sort) their order.
 class Relation::Walk {
@@ -108,6 +130,12 @@ class Relation::Walk {
       blanks_.push_back(Blank(*j.table));
     }
     seeks_.resize(n_, 0);
+    if (r_.sort_) {  // at least a row per master record, usually
+      const size_t rows = readers_[0].count();
+      stored_.reserve(rows * n_);
+      keys_.Reserve(rows, 16);
+      payloads_.Reserve(rows, 32);
+    }
   }
 
   ~Walk() {
@@ -214,18 +242,18 @@ class Relation::Walk {
       return row_(recnos.data(), payload_);
     }
     stored_.insert(stored_.end(), recnos.begin(), recnos.end());
-    keys_.push_back(r_.sort_->EvaluateKey(record_));
-    payloads_.emplace_back();
-    capture_(record_, payloads_.back());
+    r_.sort_->EvaluateKey(record_, scratch_);
+    keys_.Add(scratch_);
+    capture_(record_, scratch_);
+    payloads_.Add(scratch_);
   }
 
   void EmitSorted() {
-    std::vector<size_t> order(keys_.size());
-    std::iota(order.begin(), order.end(), size_t{0});
-    std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) { return keys_[a] < keys_[b]; });
-    keys_.clear();
-    keys_.shrink_to_fit();
-    for (const size_t row : order) row_(&stored_[row * n_], payloads_[row]);
+    std::vector<uint32_t> order(keys_.size());
+    std::iota(order.begin(), order.end(), uint32_t{0});
+    std::stable_sort(order.begin(), order.end(), [&](uint32_t a, uint32_t b) { return keys_[a] < keys_[b]; });
+    keys_ = {};
+    for (const uint32_t row : order) row_(&stored_[size_t(row) * n_], payloads_[row]);
   }
 
   static void Count(uint64_t& counter, uint64_t limit) {
@@ -247,9 +275,10 @@ class Relation::Walk {
   uint64_t visited_ = 0;
   uint64_t kept_ = 0;
   std::string payload_;
+  std::string scratch_;
   std::vector<uint32_t> stored_;  // rows kept for the sort, n_ numbers each
-  std::vector<std::string> keys_;
-  std::vector<std::string> payloads_;
+  Texts keys_;
+  Texts payloads_;
 };
 
 Relation::Relation(Table& master, std::string alias) {
