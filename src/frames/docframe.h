@@ -207,8 +207,9 @@ class TfmeDoc : public IOpenDocument {
   void OpenArchive();
   bool ArchiveAvailable() const { return ctx_.archive != nullptr; }
   // What "ОК и печать" does before the print dialog: a document not stored
-  // counts as modified, then the save question.
-  void PreparePrint();
+  // counts as modified, then the save question. Kinds may add a question
+  // of their own (an EAbort cancels the print).
+  virtual void PreparePrint();
   virtual bool HasSetupDialog() const { return false; }
 
   // --- Settings and printing ---------------------------------------------------------

@@ -15,6 +15,8 @@ inline constexpr const char* kBadPayerInn = "Неверный ИНН плате�
 inline constexpr const char* kBadPayeeInn = "Неверный ИНН получателя";
 inline constexpr const char* kPayerAccountVsBik = "Счет плательщика не соответствует БИК";
 inline constexpr const char* kPayeeAccountVsBik = "Счет получателя не соответствует БИК";
+// The first line of the question before printing such a document.
+inline constexpr const char* kPrintDespiteFindings = "Банк может не принять документ:";
 
 struct PaymentParty {
   std::string inn, account, bik;

@@ -115,8 +115,10 @@ std::string TfmePayOrder::PayeeTreasuryCode() const {
 }
 
 bool TfmePayOrder::EditBudgetLines() {
-  if (!budget_window) return false;
-  if (!budget_window(BudgetLines(), PayerTreasuryAccount(), PayeeTreasuryCode())) return false;
+  if (!budget_dialog) return false;
+  if (!ks::EditBudgetLines(*budget_dialog, BudgetLines(), Context().settings, PayerTreasuryAccount(),
+                           PayeeTreasuryCode()))
+    return false;
   SetModified(true);
   return true;
 }

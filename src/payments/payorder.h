@@ -6,7 +6,7 @@
 // and is never rewritten by the setting).
 //
 // The tax-codes button runs the tax wizard through `tax_wizard`, the
-// budget-lines button the lines window through `budget_window`; without
+// budget-lines button the lines window through `budget_dialog`; without
 // them the buttons do nothing. Saving asks when the lines' sum differs
 // from the amount in kopecks (each line rounded as printed); any answer
 // but Yes abandons the save silently.
@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "payments/paycodeedit.h"
 #include "payments/quarta.h"
 
 namespace ks {
@@ -76,12 +77,11 @@ class TfmePayOrder : public TfmeQuarta {
   // Runs the wizard; on success the fields receive its answers as typed.
   bool RunTaxWizard();
 
-  // The budget-lines window: edits the lines given the payer's treasury
-  // account (OFKDEP) and the payee's code (OFKCODE, else its account);
-  // true when the user pressed OK.
-  std::function<bool(std::vector<BudgetLine>& lines, const std::string& payer_ofk,
-                     const std::string& payee_code)>
-      budget_window;
+  // The budget-lines window over the lines (payments/paycodeedit.h): it
+  // edits a copy with the settings' format, the payer's treasury account
+  // (OFKDEP) and the payee's code (OFKCODE, else its account); OK commits
+  // the lines and the format and marks the order modified.
+  IBudgetLinesDialog* budget_dialog = nullptr;
   bool EditBudgetLines();
   std::string PayerTreasuryAccount() const;
   std::string PayeeTreasuryCode() const;

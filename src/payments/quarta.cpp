@@ -6,6 +6,7 @@
 #include "base/keytext.h"
 #include "base/rucase.h"
 #include "base/settings.h"
+#include "base/userinterface.h"
 #include "dictionaries/lookup.h"
 #include "money/currencytable.h"
 #include "money/roundmoney.h"
@@ -185,6 +186,16 @@ void TfmeQuarta::AddReportVariables(report::ReportVariables& vars) {
   vars.Set("PAYDATEFORMAT", Value(std::string(kPayDateFormats[pay_settings_.paydate_format])));
   vars.Set("FORMATSUM", Value(FormattedSum()));
   vars.Set("NO2NDSIGN", Value(pay_settings_.no_2nd_sign));
+}
+
+void TfmeQuarta::PreparePrint() {
+  TfmeCostDoc::PreparePrint();
+  const std::vector<std::string> findings = Findings();
+  if (findings.empty()) return;
+  std::string text = kPrintDespiteFindings;
+  for (const std::string& line : findings) text += "\n" + line;
+  text += "\n\nПечатать документ?";
+  if (Context().ui.Ask(text, MessageKind::Warning, Buttons::YesNo) != Answer::Yes) Abort();
 }
 
 PaymentFacts TfmeQuarta::Facts() const {

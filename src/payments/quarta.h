@@ -60,6 +60,9 @@ class TfmeQuarta : public TfmeCostDoc {
   TfmeQuarta(const FrameContext& context, int type);
 
   void NewDocument() override;
+  // The save question, then, when a bank would refuse the document, its
+  // findings with the question whether to print it anyway.
+  void PreparePrint() override;
 
   const PayDocSettings& PaySettings() const { return pay_settings_; }
   // OK in "Настройка документа": stores the settings (and the rule set of

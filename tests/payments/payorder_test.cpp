@@ -9,6 +9,7 @@
 #include "base/keytext.h"
 #include "dictionaries/controlkeys.h"
 #include "documents/docbinding.h"
+#include "payments/paycode.h"
 #include "payments/payorder.h"
 #include "payments/payreq.h"
 #include "payments/paysum.h"
@@ -78,7 +79,9 @@ TEST_F(PayOrder, ANewDocumentStartsWithTheDefaultsOfTheRuleSetInTheSetting) {
     SCOPED_TRACE(std::string(c.setting ? c.setting : "none") + " " + std::to_string(c.type));
     if (c.setting) WritePayRuleSetting(settings_, *ParsePayRuleSet(c.setting));
     auto doc = Make<TfmeQuarta>(c.type);
-    if (c.type == kPayOrderType) EXPECT_EQ(Text(*doc, "STATE"), c.state);
+    if (c.type == kPayOrderType) {
+      EXPECT_EQ(Text(*doc, "STATE"), c.state);
+    }
     EXPECT_EQ(Text(*doc, "PAYKIND"), c.paykind);
     EXPECT_EQ(Text(*doc, "PAYORD"), c.payord);
     EXPECT_EQ(Text(*doc, "PAYTYPE"), c.paytype);
@@ -350,32 +353,45 @@ TEST_F(PayOrder, TheTaxCodesButtonFillsTheSevenEditsFromTheWizardsAnswers) {
   EXPECT_FALSE(order->Modified());
 }
 
+// The lines window as a script: types a chapter into the first line and
+// answers with OK or "Отмена".
+struct ScriptedLinesDialog : IBudgetLinesDialog {
+  bool ok = false;
+  int runs = 0;
+  bool Run(BudgetLinesEditor& editor) override {
+    ++runs;
+    for (size_t i = 0; i < PayCodeFields().size(); ++i)
+      if (std::string(PayCodeFields()[i].name) == "GLAVA") editor.EditField(i, "075");
+    return ok && editor.Accept().empty();
+  }
+};
+
 TEST_F(PayOrder, TheBudgetLinesWindowGetsTheTreasuryAccountsAndOkMarksTheOrder) {
   const int64_t payer = AddBankFirm("Альфа", "7727406020", "770801001", true, "02731234567");
   const int64_t payee = AddBankFirm("Бета", "7707083893", "773601001", false);
   const int64_t treasury = AddBankFirm("УФК", "7707083893", "773601001", false, "", "031006430000000");
+  SetBudgetLineFormat(settings_, "[GLAVA]/[OFK_DEP]/[P_OFK_DEP]");
   auto order = Make<TfmePayOrder>(kPayOrderType);
   order->SetFirm(payer);
   order->SetPartner(payee);
   order->SetModified(false);
-  std::vector<std::pair<std::string, std::string>> opened;
-  bool ok = false;
-  order->budget_window = [&](std::vector<BudgetLine>& lines, const std::string& ofk,
-                             const std::string& code) {
-    opened.emplace_back(ofk, code);
-    lines.push_back(Line("075", 1, "x"));
-    return ok;
-  };
-  EXPECT_FALSE(order->EditBudgetLines());
+  EXPECT_FALSE(order->EditBudgetLines());  // no window yet: nothing happens
+  ScriptedLinesDialog dialog;
+  order->budget_dialog = &dialog;
+  EXPECT_FALSE(order->EditBudgetLines());  // "Отмена"
+  EXPECT_EQ(dialog.runs, 1);
+  EXPECT_TRUE(order->BudgetLines().empty());
   EXPECT_FALSE(order->Modified());
-  ok = true;
-  order->SetPartner(treasury);
-  order->SetModified(false);
+
+  dialog.ok = true;
   EXPECT_TRUE(order->EditBudgetLines());
   EXPECT_TRUE(order->Modified());
-  const std::vector<std::pair<std::string, std::string>> expected = {
-      {"02731234567", KeyedAccount("044525225", "40702810000000000001")}, {"02731234567", "031006430000000"}};
-  EXPECT_EQ(opened, expected);
+  ASSERT_EQ(order->BudgetLines().size(), 1u);
+  EXPECT_EQ(order->BudgetLines()[0].formed,
+            "075/02731234567/" + KeyedAccount("044525225", "40702810000000000001"));
+  order->SetPartner(treasury);  // a payee with a treasury code gives that code
+  EXPECT_TRUE(order->EditBudgetLines());
+  EXPECT_EQ(order->BudgetLines()[0].formed, "075/02731234567/031006430000000");
 }
 
 TEST_F(PayOrder, TheReportVariablesCarryTheTextsAsPrinted) {
@@ -405,6 +421,26 @@ TEST_F(PayOrder, FindingsIncludeTheTaxFieldsOnlyForTheOrder) {
   const std::vector<std::string> found = order->Findings();
   ASSERT_FALSE(found.empty());
   EXPECT_EQ(found.front(), kBadPayerInn);
+}
+
+TEST_F(PayOrder, PrintingADocumentABankWouldRefuseAsksFirst) {
+  auto request = Make<TfmePayReq>(kPayReqType);
+  request->SetValue("PRICE", Value(100.0));
+  request->SaveCommand();
+  ui_.answers = {Answer::No};
+  EXPECT_THROW(request->PreparePrint(), EAbort);
+  ASSERT_EQ(ui_.shown.size(), 1u);
+  EXPECT_EQ(ui_.shown[0].text,
+            std::string(kPrintDespiteFindings) + "\n" + kBadPayerInn + "\n\nПечатать документ?");
+  ui_.answers = {Answer::Yes};
+  request->PreparePrint();  // printed anyway
+
+  const int64_t payer = AddBankFirm("Альфа", "7727406020", "770801001", true);
+  request->SetFirm(payer);
+  dialog_.answers.push_back(SaveAnswer::RewriteExisting);
+  request->SaveCommand();
+  request->PreparePrint();  // nothing to ask
+  EXPECT_EQ(ui_.shown.size(), 2u);
 }
 
 TEST_F(PayOrder, TheRequestKeepsItsOwnValuesAndRefusesAFractionOfADay) {
