@@ -13,6 +13,7 @@
 #include "forms/widgets/guarded.h"
 #include "forms/widgets/qtconv.h"
 #include "payments/inwarrant.h"
+#include "storage/datamodules.h"
 
 namespace ks {
 namespace {
@@ -62,6 +63,12 @@ void TWarrantBody::Attach(TfmeWarrant& frame) {
             [this] { RunGuarded([&] { frame_->VatSignClicked(false); }); });
   frame.OnShowCost = [this] { ShowCost(); };
   frame.OnPersonEnabled = [this](bool enabled) { ShowPerson(enabled); };
+  // The currency drop-down lists the dictionary after the fixed "р.".
+  if (auto* currency = Child<TDictComboBox>(this, "lcbCurrency")) {
+    const QSignalBlocker block(currency);
+    currency->SetSource(frame.Context().modules.dict.lists.ByTable("CURREXCH"), "FNAME", QStringLiteral("р."));
+    currency->SetValue(KeyTaken(frame.GetValue("CURRID")).value_or(0));
+  }
   ShowCost();
   ShowPerson(frame.PersonEnabled());
 }

@@ -1,7 +1,8 @@
 // The kind widget of a cash order: its .ui form, and the wiring of what the
 // generic ControlField binding does not cover, once the widget sits in its
 // frame view: the VAT rate edit edtNDS and the buttons rbtAllocNDS /
-// rbtAddNDS, the person drop-down lcbPeople (the partner's people, enabled
+// rbtAddNDS, the currency drop-down lcbCurrency (its fixed first entry
+// "р."), the person drop-down lcbPeople (the partner's people, enabled
 // only with a partner), and for the receipt order the amount edits'
 // colour (SOLID) and the read-only displays.
 #pragma once

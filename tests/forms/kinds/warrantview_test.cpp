@@ -9,12 +9,16 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QRadioButton>
+#include <QToolButton>
 #include <QtTest>
 
 #include "base/clock.h"
 #include "base/date.h"
 #include "base/settings.h"
+#include "base/errors.h"
 #include "base/userinterface.h"
+#include "dictionaries/currencyeditor.h"
+#include "dictionaries/dicteditors.h"
 #include "forms/kinds/docviews.h"
 #include "forms/kinds/inwarrant/frmwarrantfill.h"
 #include "forms/widgets/dictcombo.h"
@@ -24,6 +28,7 @@
 #include "payments/inwarrant.h"
 #include "payments/outwarrant.h"
 #include "payments/paymentkinds.h"
+#include "storage/cbdataset.h"
 #include "support/data/datafolder.h"
 
 namespace ks {
@@ -61,6 +66,16 @@ class WarrantViewTest : public QObject {
       test::DataFolder::AddRow(firms, {{"SHRTNAME", Value(name)}, {"FSELF", Value(false)}});
       return firms.FieldByName("UID").AsInteger();
     }
+    int64_t AddCurrency(const char* name, double rate) {
+      TCBDataSet& currencies = *data.modules().dict.lists.ByTable("CURREXCH");
+      test::DataFolder::AddRow(currencies, {{"FNAME", Value(name)}, {"RATE", Value(rate)}});
+      return currencies.FieldByName("UID").AsInteger();
+    }
+    static QStringList Items(const QComboBox* combo) {
+      QStringList names;
+      for (int i = 0; i < combo->count(); ++i) names << combo->itemText(i);
+      return names;
+    }
     void Shot(const char* name) {
       const QByteArray dir = qgetenv("KS_SHOTS_DIR");
       if (dir.isEmpty()) return;
@@ -86,6 +101,7 @@ class WarrantViewTest : public QObject {
     Shown s(kInWarrantType);
     auto& order = static_cast<TfmeInWarrant&>(*s.frame);
     QVERIFY(s.Widget<QRadioButton>("rbtAddNDS")->isChecked());
+    QCOMPARE(s.Widget<TDictComboBox>("lcbCurrency")->currentText(), QString("р."));
     s.Widget<QDoubleSpinBox>("edtPrice")->setValue(100);
     s.Widget<QDoubleSpinBox>("edtNDS")->setValue(18);
     QCOMPARE(order.Cost().Rate(), 0.18);
@@ -142,6 +158,122 @@ class WarrantViewTest : public QObject {
     QCOMPARE(answers.date, std::optional<double>(EncodeDate(2005, 2, 1)));
     QCOMPARE(QString::fromStdString(answers.basis), QString("По счету № 12 от 01.02.2005"));
     SetUI(nullptr);
+  }
+
+  void theCurrencyDropDownKeepsTheOrderInTheChosenCurrency() {
+    for (int type : {kInWarrantType, kOutWarrantType}) {
+      Shown s(type);
+      const int64_t usd = s.AddCurrency("USD", 90);
+      auto* currency = s.Widget<TDictComboBox>("lcbCurrency");
+      currency->Reload();
+      QCOMPARE(Shown::Items(currency), QStringList({"р.", "USD"}));
+      s.Widget<QDoubleSpinBox>("edtPrice")->setValue(100);
+      currency->setCurrentIndex(currency->findText("USD"));
+      auto& order = static_cast<TfmeWarrant&>(*s.frame);
+      QVERIFY(order.Sum().ByCurr());
+      QCOMPARE(int64_t{order.Cost().CurrID()}, usd);
+      QCOMPARE(order.GetValue("CURRID"), Value(usd));
+      QVERIFY(order.Modified());
+      // Roubles chosen in the frame's own currency buttons: the drop-down follows.
+      s.Widget<QToolButton>("btnRub")->click();
+      QCOMPARE(currency->currentText(), QString("р."));
+      QCOMPARE(order.Cost().CurrID(), 0);
+      // Stored in dollars, shown in dollars when opened again.
+      currency->setCurrentIndex(currency->findText("USD"));
+      order.SaveDocument(true);
+      const int64_t stored = order.CurrentUid();
+      currency->setCurrentIndex(0);
+      QCOMPARE(order.Sum().ByCurr(), false);
+      order.OpenDocument(stored);
+      QVERIFY(order.Sum().ByCurr());
+      QCOMPARE(currency->currentText(), QString("USD"));
+    }
+  }
+
+  void theCurrencyDropDownAddsAndEditsThroughTheCurrencyEditor() {
+    Shown s(kOutWarrantType);
+    ScopedUI scoped_ui(s.ui);
+    double typed_rate = 100;
+    SetDictEditor("CURREXCH", [&](TCBDataSet& ds, const EditorContext&) {
+      WriteCurrencyForm({typed_rate, false}, ds);
+      ds.Post();
+      return ds.FieldByName("UID").AsInteger();
+    });
+    struct Reset {
+      ~Reset() { SetDictEditor("CURREXCH", {}); }
+    } reset;
+    auto* currency = s.Widget<TDictComboBox>("lcbCurrency");
+    TCBDataSet& currencies = *s.data.modules().dict.lists.ByTable("CURREXCH");
+
+    // A rate the editor refuses adds nothing and leaves the choice.
+    typed_rate = 0;
+    currency->setEditText("EUR");
+    bool refused = false;
+    try {
+      currency->AddRow();
+    } catch (const Exception& e) {
+      refused = QString::fromStdString(e.what()).contains("курса");
+    }
+    QVERIFY(refused);
+    QCOMPARE(currencies.RecordCount(), 0u);
+    QCOMPARE(s.frame->Sum().ByCurr(), false);
+
+    typed_rate = 100;
+    currency->setEditText("EUR");
+    currency->AddRow();
+    const int64_t eur = currency->Value();
+    QVERIFY(eur > 0);
+    QVERIFY(LocateUid(currencies, eur));
+    QCOMPARE(currencies.FieldByName("FNAME").AsString(), std::string("EUR"));
+    QCOMPARE(s.frame->Sum().CurrID(), int(eur));  // the new currency is the order's
+    QVERIFY(s.frame->Sum().ByCurr());
+
+    typed_rate = 105.5;
+    currency->EditRow();
+    QVERIFY(LocateUid(currencies, eur));
+    QCOMPARE(currencies.FieldByName("RATE").AsFloat(), 105.5);
+    QCOMPARE(currency->Value(), eur);
+  }
+
+  void thePersonDropDownAddsEditsAndDeletesThePartnersPeople() {
+    for (int type : {kInWarrantType, kOutWarrantType}) {
+      Shown s(type);
+      ScopedUI scoped_ui(s.ui);
+      std::string renamed;
+      SetDictEditor("PEOPLE", [&](TCBDataSet& ds, const EditorContext&) {
+        if (!renamed.empty()) ds.FieldByName("SCNDNAME").SetAsString(renamed);
+        ds.Post();
+        return ds.FieldByName("UID").AsInteger();
+      });
+      struct Reset {
+        ~Reset() { SetDictEditor("PEOPLE", {}); }
+      } reset;
+      const int64_t partner = s.AddFirm("Покупатель");
+      s.Widget<TDictComboBox>("lcbPartner")->Reload();
+      s.frame->SetPartner(partner);
+      auto* people = s.Widget<TDictComboBox>("lcbPeople");
+      TCBDataSet& table = *s.data.modules().dict.lists.ByTable("PEOPLE");
+
+      people->setEditText("Иванов");
+      people->AddRow();
+      const int64_t person = people->Value();
+      QVERIFY(person > 0);
+      QVERIFY(LocateUid(table, person));
+      QCOMPARE(table.FieldByName("FIRMID").AsInteger(), partner);
+      QCOMPARE(table.FieldByName("SCNDNAME").AsString(), std::string("Иванов"));
+      QCOMPARE(s.frame->GetValue("PEOPLEID"), Value(person));
+
+      renamed = "Иванова";
+      people->EditRow();
+      QCOMPARE(people->currentText(), QString("Иванова"));
+      QCOMPARE(s.frame->GetValue("PEOPLEID"), Value(person));
+
+      s.ui.answers = {Answer::Yes};
+      people->DeleteRow();
+      QVERIFY(!LocateUid(table, person));
+      QCOMPARE(Shown::Items(people), QStringList());
+      QCOMPARE(s.frame->GetValue("PEOPLEID"), Value());
+    }
   }
 
   void thePersonDropDownListsThePartnersPeopleOnly() {
