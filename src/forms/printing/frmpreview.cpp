@@ -37,6 +37,8 @@ TfrmPreview::TfrmPreview(report::PreparedReport report, QtReportBackend& backend
   ui_->edtPage->setMaximum(qMax(1, PageCount()));
   ui_->lblPages->setText(QStringLiteral("из %1").arg(PageCount()));
   ui_->cbxZoom->setCurrentIndex(kFitWidth);
+  // At least 800 × 600 to start with; the tool row's buttons are never cut.
+  resize(sizeHint().expandedTo(QSize(800, 600)).expandedTo(minimumSizeHint()));
 
   connect(ui_->btnFirst, &QToolButton::clicked, this, [this] { ShowPage(0); });
   connect(ui_->btnPrior, &QToolButton::clicked, this, [this] { ShowPage(page_ - 1); });

@@ -192,6 +192,19 @@ class PrintDialogsTest : public QObject {
     QVERIFY(preview.Scale() > 2);  // a page, not a thumbnail
   }
 
+  void previewToolButtonsAreNeverCut() {
+    report::PreparedReport report;
+    report.pages.resize(1);
+    QtReportBackend backend;
+    TfrmPreview preview(report, backend);
+    preview.resize(300, 200);  // smaller than its tools: the window keeps its minimum
+    preview.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&preview));
+    QVERIFY(preview.width() >= 800);
+    for (QPushButton* button : preview.findChildren<QPushButton*>())
+      QVERIFY2(button->width() >= button->sizeHint().width(), qPrintable(button->text()));
+  }
+
   void printingWithoutAPrinterOffersAPdf() {
     if (!QPrinterInfo::availablePrinters().isEmpty()) QSKIP("this machine has a printer");
     report::PreparedReport report;
