@@ -1,11 +1,15 @@
 #include "forms/kinds/docviews.h"
 
 #include "forms/kinds/advpay/advpaybody.h"
+#include "forms/kinds/payorder/frmpaysetup.h"
+#include "forms/kinds/payorder/paydocbody.h"
 #include "forms/kinds/warrantbody.h"
 #include "forms/widgets/frmdocsetup.h"
 #include "payments/advpay.h"
 #include "payments/inwarrant.h"
 #include "payments/outwarrant.h"
+#include "payments/payorder.h"
+#include "payments/payreq.h"
 
 namespace ks {
 
@@ -35,6 +39,8 @@ void RegisterDocViews(DocViewRegistry& views) {
   views.Register(kInWarrantType, MakeInWarrantView, RunPrintOptionsSetup);
   views.Register(kOutWarrantType, MakeOutWarrantView, RunPrintOptionsSetup);
   views.Register(kAdvPayType, MakeAdvPayView, RunPrintOptionsSetup);
+  views.Register(kPayOrderType, MakePayOrderView, RunPaySetup);
+  views.Register(kPayReqType, MakePayReqView, RunPaySetup);
 }
 
 }  // namespace ks
