@@ -105,6 +105,7 @@ int main(int argc, char** argv) {
   RegisterFrameClasses(Frames());
   RegisterPaymentKinds(Kinds(), Frames());
   RegisterDocViews(DocViews());
+  RegisterKindWindows();
   // The data modules live until the end of the process.
   TDataModules modules;
   SetDataModules(&modules);

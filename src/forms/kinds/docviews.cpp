@@ -1,8 +1,10 @@
 #include "forms/kinds/docviews.h"
 
 #include "forms/kinds/advpay/advpaybody.h"
+#include "forms/kinds/payorder/frmpaycode.h"
 #include "forms/kinds/payorder/frmpaysetup.h"
 #include "forms/kinds/payorder/paydocbody.h"
+#include "forms/kinds/payorder/wizard/fmetaxpage.h"
 #include "forms/kinds/warrantbody.h"
 #include "forms/widgets/frmdocsetup.h"
 #include "payments/advpay.h"
@@ -41,6 +43,14 @@ void RegisterDocViews(DocViewRegistry& views) {
   views.Register(kAdvPayType, MakeAdvPayView, RunPrintOptionsSetup);
   views.Register(kPayOrderType, MakePayOrderView, RunPaySetup);
   views.Register(kPayReqType, MakePayReqView, RunPaySetup);
+}
+
+void RegisterKindWindows() {
+  // The payment order's own windows: the tax wizard and the budget lines.
+  PayOrderWindowHooks().tax_wizard = [](TfmePayOrder& order, TfmePayOrder::NamedValues& values, QWidget* parent) {
+    return RunTaxWizardWindow(values, order.Context().modules, order.Context().settings, parent);
+  };
+  PayOrderWindowHooks().lines_dialog = [](QWidget* parent) { return std::make_unique<QtBudgetLinesDialog>(parent); };
 }
 
 }  // namespace ks

@@ -56,5 +56,8 @@ QWidget* MakeView(QWidget* parent) {
 DocViewRegistry& DocViews();
 // The views of the program's kinds, one line each (called from main).
 void RegisterDocViews(DocViewRegistry& views);
+// The windows the kinds' buttons open (the payment order's tax wizard and
+// budget lines), called from main; tests put their own in their place.
+void RegisterKindWindows();
 
 }  // namespace ks

@@ -193,6 +193,19 @@ class PayOrderViewTest : public QObject {
     PayOrderWindowHooks() = {};
   }
 
+  void theProgramRegistersTheOrdersWindows() {
+    RegisterKindWindows();
+    {
+      Shown s(kPayOrderType);
+      QVERIFY(s.Widget<QToolButton>("btnTaxCodes")->isEnabled());
+      QVERIFY(s.Widget<QToolButton>("btnPayCodes")->isEnabled());
+      // The budget code's 20 digits fit their edit.
+      auto* code = s.Widget<QLineEdit>("edtPClass");
+      QVERIFY(code->width() > code->fontMetrics().horizontalAdvance(QString(20, QLatin1Char('0'))));
+    }
+    PayOrderWindowHooks() = {};
+  }
+
   void theRequestShowsItsOwnValuesAndNoTaxFields() {
     Shown s(kPayReqType);
     QVERIFY(!s.view->findChild<QLineEdit*>("edtPClass"));

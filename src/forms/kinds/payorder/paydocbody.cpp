@@ -6,6 +6,7 @@
 #include <QPlainTextEdit>
 #include <QToolButton>
 #include <cmath>
+#include <utility>
 
 #include "base/keytext.h"
 #include "base/numtext.h"
@@ -141,6 +142,13 @@ void TPayOrderBody::Attach(TfmeQuarta& frame) {
   auto& order = static_cast<TfmePayOrder&>(frame);
   order.OnLengthHint = [this](const std::string& name, bool wrong) { ShowLengthHint(name, wrong); };
   for (const char* name : kTaxFieldNames) ShowLengthHint(name, order.LengthWrong(name));
+  // Each tax field shows its longest value whole (the budget code's 20 digits, OKTMO's 11, a date).
+  static constexpr std::pair<const char*, int> kTaxFieldChars[] = {
+      {"edtState", 3}, {"edtPClass", 20}, {"edtPOkat", 11}, {"edtPBase", 3},
+      {"edtPPeriod", 10}, {"edtPNum", 10}, {"edtPDocDt", 10}, {"edtPKind", 3}};
+  for (const auto& [name, chars] : kTaxFieldChars)
+    if (auto* edit = Child<QLineEdit>(this, name))
+      edit->setMinimumWidth(edit->fontMetrics().horizontalAdvance(QString(chars + 1, QLatin1Char('0'))) + 12);
 
   const PayOrderWindows& hooks = PayOrderWindowHooks();
   if (hooks.tax_wizard)
