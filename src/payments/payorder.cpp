@@ -8,6 +8,9 @@
 #include "base/numtext.h"
 #include "base/rucase.h"
 #include "base/userinterface.h"
+#include "dictionaries/firmcard.h"
+#include "storage/cbdataset.h"
+#include "storage/datamodules.h"
 #include "documents/doccontrol.h"
 #include "money/roundmoney.h"
 
@@ -104,7 +107,45 @@ bool TfmePayOrder::RunTaxWizard() {
   if (!tax_wizard(values)) return false;
   for (const WizardValue& w : kWizardValues)
     if (const auto it = values.find(w.answer); it != values.end()) SetValue(w.field, TextGiven(it->second));
+  ChoosePayee(values);
   return true;
+}
+
+void TfmePayOrder::ChoosePayee(const NamedValues& values) {
+  auto given = [&](const char* name) {
+    const auto it = values.find(name);
+    return it == values.end() ? std::string() : it->second;
+  };
+  FirmValues payee;
+  const std::pair<const char*, const char*> kPayeeFields[] = {
+      {"SHRTNAME", "PayeeName"}, {"FULLNAME", "PayeeName"}, {"INN", "PayeeINN"},         {"KPP", "PayeeKPP"},
+      {"BIK", "PayeeBIK"},       {"RASDEP", "PayeeAccount"}, {"CORDEP", "PayeeCorrAccount"}};
+  for (const auto& [field, answer] : kPayeeFields) payee[field] = given(answer);
+  if (payee["INN"].empty()) return;
+
+  TCBDataSet& firms = *Context().modules.find.FindTable("FIRM");
+  if (!firms.Active()) firms.Open();
+  for (firms.First(); !firms.Eof(); firms.Next()) {
+    auto same = [&](const char* field) { return TrimRight(firms.FieldByName(field).AsString()) == payee[field]; };
+    if (same("INN") && same("KPP") && same("RASDEP")) {
+      SetPartner(firms.FieldByName("UID").AsInteger());
+      return;
+    }
+  }
+  const std::string question = "Получателя \"" + payee["SHRTNAME"] + "\" (ИНН " + payee["INN"] +
+                               ") нет в справочнике организаций. Добавить его?";
+  if (Context().ui.Ask(question, MessageKind::Confirmation, Buttons::YesNo) != Answer::Yes) return;
+  TCBDataSet& list = *Context().modules.dict.lists.ByTable("FIRM");
+  list.Append();
+  TFirmCard card(list, Context().modules, /*own_firm=*/false);
+  int64_t uid = 0;
+  try {
+    uid = card.Accept(payee);
+  } catch (...) {
+    card.Cancel();
+    throw;
+  }
+  SetPartner(uid);
 }
 
 std::string TfmePayOrder::PayerTreasuryAccount() const { return FirmField(Firm(), "OFKDEP"); }

@@ -75,6 +75,9 @@ class TfmePayOrder : public TfmeQuarta {
   // ("Rules"); true when it finished, the set then holding its answers.
   std::function<bool(NamedValues& values)> tax_wizard;
   // Runs the wizard; on success the fields receive its answers as typed.
+  // When it names the payee (today's single tax payment), the firm with
+  // that INN, KPP and account becomes the partner; without one the user is
+  // asked whether to add it to the firms.
   bool RunTaxWizard();
 
   // The budget-lines window over the lines (payments/paycodeedit.h): it
@@ -95,6 +98,7 @@ class TfmePayOrder : public TfmeQuarta {
 
  private:
   void RaiseLengthHint(const std::string& name);
+  void ChoosePayee(const NamedValues& values);
 };
 
 }  // namespace ks

@@ -353,6 +353,52 @@ TEST_F(PayOrder, TheTaxCodesButtonFillsTheSevenEditsFromTheWizardsAnswers) {
   EXPECT_FALSE(order->Modified());
 }
 
+TEST_F(PayOrder, TheSingleTaxPaymentsPayeeBecomesThePartnerOrIsAddedOnYes) {
+  const TfmePayOrder::NamedValues kEnp = {{"ClassCode", "18201061201010000510"},
+                                          {"PayeeName", "Казначейство России (ФНС России)"},
+                                          {"PayeeINN", "7727406020"},
+                                          {"PayeeKPP", "770801001"},
+                                          {"PayeeBIK", "017003983"},
+                                          {"PayeeAccount", "03100643000000018500"},
+                                          {"PayeeCorrAccount", "40102810445370000059"}};
+  auto order = Make<TfmePayOrder>(kPayOrderType);
+  order->tax_wizard = [&](TfmePayOrder::NamedValues& v) {
+    v = kEnp;
+    return true;
+  };
+  TCBDataSet& firms = *data_.modules().find.FindTable("FIRM");
+  auto count = [&] {
+    int n = 0;
+    for (firms.Refresh(), firms.First(); !firms.Eof(); firms.Next()) ++n;
+    return n;
+  };
+  const int before = count();
+
+  // No: the partner stays as it was and nothing is added.
+  ui_.answers = {Answer::No};
+  ASSERT_TRUE(order->RunTaxWizard());
+  EXPECT_EQ(order->Partner(), 0);
+  EXPECT_EQ(count(), before);
+  EXPECT_EQ(Text(*order, "P_CLASS"), "18201061201010000510");
+
+  // Yes: the firm is added with the payee's requisites and chosen.
+  ui_.answers = {Answer::Yes};
+  ASSERT_TRUE(order->RunTaxWizard());
+  const int64_t added = order->Partner();
+  ASSERT_GT(added, 0);
+  EXPECT_EQ(count(), before + 1);
+  EXPECT_EQ(order->PayeeTreasuryCode(), "03100643000000018500");
+
+  // Next time the same firm is found without a question.
+  order->SetPartner(0);
+  ui_.answers.clear();
+  const size_t asked = ui_.shown.size();
+  ASSERT_TRUE(order->RunTaxWizard());
+  EXPECT_EQ(order->Partner(), added);
+  EXPECT_EQ(ui_.shown.size(), asked);
+  EXPECT_EQ(count(), before + 1);
+}
+
 // The lines window as a script: types a chapter into the first line and
 // answers with OK or "Отмена".
 struct ScriptedLinesDialog : IBudgetLinesDialog {
