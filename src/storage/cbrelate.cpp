@@ -294,7 +294,7 @@ class TCBRelate::Builder {
 
  private:
   struct Join {
-    Table spec;
+    Table table;
     std::vector<size_t> children;
   };
 
@@ -314,7 +314,7 @@ class TCBRelate::Builder {
 
   void Master(const TSQLTag& tag) {
     NoParameter(tag, {"NAME", "TABLE"});
-    Table& m = joins_[0].spec;
+    Table& m = joins_[0].table;
     if (tag.Find("NAME")) m.name = UpperValue(tag, "NAME");
     if (tag.Find("TABLE")) m.table = UpperValue(tag, "TABLE");
     if (tag.Find("QUERY")) q_.master_query_ = ParamOf(tag, "QUERY");
@@ -337,11 +337,11 @@ class TCBRelate::Builder {
     const std::optional<size_t> parent = FindTable(j.master);
     if (!parent) JoinFailure(j.table);  // a master that names no table
     for (size_t child : joins_[*parent].children)
-      if (joins_[child].spec.name == j.name)
+      if (joins_[child].table.name == j.name)
         throw EDatabaseError("A component named " + j.name + " already exists");
     if (joins_.size() > q_.limits.joins)
       throw EDatabaseError("В запросе больше " + std::to_string(q_.limits.joins) + " связанных таблиц");
-    j.depth = joins_[*parent].spec.depth + 1;
+    j.depth = joins_[*parent].table.depth + 1;
     if (j.depth > q_.limits.depth)
       throw EDatabaseError("Связи в запросе вложены глубже " + std::to_string(q_.limits.depth) + " уровней");
     joins_.push_back({std::move(j), {}});
@@ -358,7 +358,7 @@ class TCBRelate::Builder {
   }
 
   std::string MasterName(size_t i) const {
-    const Table& t = joins_[i].spec;
+    const Table& t = joins_[i].table;
     if (i != 0 || !t.name.empty()) return t.name;
     return RuUpper(fs::path(t.table).stem().string());
   }
@@ -400,7 +400,7 @@ class TCBRelate::Builder {
     std::vector<int> place(joins_.size(), -1);
     Walk(0, [&](size_t i) {
       place[i] = int(q_.tables_.size());
-      q_.tables_.push_back(std::move(joins_[i].spec));
+      q_.tables_.push_back(std::move(joins_[i].table));
     });
     Walk(0, [&](size_t i) {
       for (size_t child : joins_[i].children) q_.tables_[size_t(place[child])].parent = place[i];

@@ -229,15 +229,15 @@ class Preparer : public IEvalContext {
   // A band in its column beside the anchor band; false when the column
   // cannot take it on this page.
   bool PlaceBeside(const Band& band, BandLayout& layout) {
-    const BesideSpec& spec = *band.beside;
-    const std::optional<double> top = columns_.NextTop(spec, page_no_);
+    const BesidePlace& place = *band.beside;
+    const std::optional<double> top = columns_.NextTop(place, page_no_);
     if (!top || *top + layout.height > BottomLimit() + kEpsilon) return false;
-    for (PageItem& item : layout.items) ShiftRight(item, spec.x);
+    for (PageItem& item : layout.items) ShiftRight(item, place.x);
     const double flow = y_;
     y_ = *top;
     columns_.NoteBand(band.name, page_no_, y_);
     Place(layout);
-    columns_.Advance(spec, page_no_, y_);
+    columns_.Advance(place, page_no_, y_);
     y_ = std::max(flow, y_);
     return true;
   }

@@ -123,7 +123,7 @@ struct Band {
   bool new_page = false;          // Header: its section starts on a new page
   bool first_page = true;         // PageHeader: printed on page 1 too
   bool uses_page_number = false;  // an object reads PAGE#
-  std::optional<BesideSpec> beside;  // a data section's band in a column beside an earlier band
+  std::optional<BesidePlace> beside;  // a data section's band in a column beside an earlier band
 };
 
 struct DataSection {

@@ -12,16 +12,16 @@ void SideColumns::Reset() {
 
 void SideColumns::NoteBand(const std::string& name, int64_t page, double top) { anchors_[name] = {page, top}; }
 
-std::optional<double> SideColumns::NextTop(const BesideSpec& spec, int64_t page) const {
-  if (auto it = bottoms_.find({spec.anchor, spec.x}); it != bottoms_.end() && it->second.page == page)
+std::optional<double> SideColumns::NextTop(const BesidePlace& place, int64_t page) const {
+  if (auto it = bottoms_.find({place.anchor, place.x}); it != bottoms_.end() && it->second.page == page)
     return it->second.y;
-  const auto anchor = anchors_.find(spec.anchor);
+  const auto anchor = anchors_.find(place.anchor);
   if (anchor == anchors_.end() || anchor->second.page != page) return std::nullopt;
-  return anchor->second.y + spec.y;
+  return anchor->second.y + place.y;
 }
 
-void SideColumns::Advance(const BesideSpec& spec, int64_t page, double bottom) {
-  bottoms_[{spec.anchor, spec.x}] = {page, bottom};
+void SideColumns::Advance(const BesidePlace& place, int64_t page, double bottom) {
+  bottoms_[{place.anchor, place.x}] = {page, bottom};
 }
 
 void ShiftRight(PageItem& item, double dx) {

@@ -22,7 +22,7 @@ namespace ks::report {
 
 // `beside="BAND" x="…" y="…"` of a band: the column's left edge from the
 // left margin and its top from the anchor band's top, in millimetres.
-struct BesideSpec {
+struct BesidePlace {
   std::string anchor;
   double x = 0;
   double y = 0;
@@ -37,9 +37,9 @@ class SideColumns {
   // Where the column's next band goes on page `page`: its bottom so far, or
   // the anchor's top + y for the column's first band; nothing when the
   // anchor is not on that page.
-  std::optional<double> NextTop(const BesideSpec& spec, int64_t page) const;
+  std::optional<double> NextTop(const BesidePlace& place, int64_t page) const;
   // The column's bottom after a band was placed in it.
-  void Advance(const BesideSpec& spec, int64_t page, double bottom);
+  void Advance(const BesidePlace& place, int64_t page, double bottom);
 
  private:
   struct Placed {

@@ -260,7 +260,7 @@ class TemplateReader {
   }
 
   // A band in a column beside an earlier band (printing/report/sidecolumns.h).
-  std::optional<BesideSpec> ReadBeside(const pugi::xml_node& node) {
+  std::optional<BesidePlace> ReadBeside(const pugi::xml_node& node) {
     const std::string anchor = node.attribute("beside").value();
     if (anchor.empty()) {
       if (node.attribute("x") || node.attribute("y")) Fail("атрибуты x и y полосы задаются вместе с beside");
@@ -269,7 +269,7 @@ class TemplateReader {
     const bool earlier = std::any_of(tpl_.bands.begin(), tpl_.bands.end(),
                                      [&](const Band& b) { return b.name == anchor; });
     if (!earlier) Fail("beside: выше нет полосы \"" + anchor + "\"");
-    return BesideSpec{anchor, Length(node, "x"), Length(node, "y")};
+    return BesidePlace{anchor, Length(node, "x"), Length(node, "y")};
   }
 
   void PlaceInSection(BandType type, int index) {
